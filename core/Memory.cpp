@@ -1,0 +1,55 @@
+#include "core/Memory.h"
+
+#include <cstdlib>
+
+namespace zarn {
+
+namespace {
+// Each block carries its size in front, so the budget can be given back on
+// free. 16 bytes keep the payload aligned for any type.
+constexpr size_t kHeader = 16;
+
+size_t gBudget = size_t(256) * 1024 * 1024;
+size_t gInUse = 0;
+u64 gCount = 0;
+u64 gFailAt = 0;
+bool gFailAfter = false;
+bool gInjected = false;
+}  // namespace
+
+void* memAlloc(size_t n) {
+  ++gCount;
+  if (gFailAt != 0 && (gCount == gFailAt || (gFailAfter && gCount > gFailAt))) {
+    gInjected = true;
+    return nullptr;
+  }
+  if (n == 0) n = 1;
+  if (n > gBudget || gInUse > gBudget - n) return nullptr;
+  void* raw = std::malloc(n + kHeader);
+  if (!raw) return nullptr;
+  *static_cast<size_t*>(raw) = n;
+  gInUse += n;
+  return static_cast<char*>(raw) + kHeader;
+}
+
+void memFree(void* p) {
+  if (!p) return;
+  char* raw = static_cast<char*>(p) - kHeader;
+  gInUse -= *reinterpret_cast<size_t*>(raw);
+  std::free(raw);
+}
+
+void memSetBudget(size_t bytes) { gBudget = bytes; }
+size_t memBudget() { return gBudget; }
+size_t memInUse() { return gInUse; }
+u64 memAllocCount() { return gCount; }
+
+void memFailAt(u64 n, bool andAfter) {
+  gFailAt = n;
+  gFailAfter = andAfter;
+  gInjected = false;
+}
+
+bool memFailureInjected() { return gInjected; }
+
+}  // namespace zarn

@@ -1,0 +1,135 @@
+#include "core/String.h"
+
+#include <cstring>
+
+namespace zarn {
+
+String::String() { assign("", 0); }
+
+String::String(const char* text) { assign(text); }
+
+String::String(const String& other) : HeapObject() { assign(other); }
+
+bool String::assign(const char* bytes, i32 n) {
+  if (n < 0) return false;
+  if (n > kMaxLength) {
+    storage_.resize(0);
+    length_ = 0;
+    return false;
+  }
+  // A source inside our own block must survive the reallocation.
+  const u8* own = storage_.data();
+  if (own && n + 1 != storage_.size() && bytes >= (const char*)own &&
+      bytes < (const char*)own + storage_.size()) {
+    ByteBuffer copy;
+    if (!copy.resize(n + 1)) {
+      storage_.resize(0);
+      length_ = 0;
+      return false;
+    }
+    std::memcpy(copy.data(), bytes, (size_t)n);
+    return assign((const char*)copy.data(), n);
+  }
+  if (!storage_.resize(n + 1)) {
+    length_ = 0;
+    return false;
+  }
+  if (n > 0) std::memmove(storage_.data(), bytes, (size_t)n);
+  storage_.data()[n] = 0;
+  length_ = (i16)n;
+  return true;
+}
+
+bool String::assign(const char* text) {
+  if (!text) return assign("", 0);
+  size_t n = std::strlen(text);
+  return assign(text, n > (size_t)kMaxLength + 1 ? kMaxLength + 1 : (i32)n);
+}
+
+String& String::appendChar(char c) {
+  appendBytes(&c, 1);
+  return *this;
+}
+
+String& String::append(const String& other) {
+  if (other.length() > 0) appendBytes(other.c_str(), other.length());
+  return *this;
+}
+
+bool String::appendBytes(const char* bytes, i32 n) {
+  if (n <= 0) return true;
+  i32 total = (i32)length_ + n;
+  if (total > kMaxLength) return false;
+  if (storage_.data() && bytes >= (const char*)storage_.data() &&
+      bytes < (const char*)storage_.data() + storage_.size()) {
+    String copy;
+    if (!copy.assign(bytes, n)) return false;
+    return appendBytes(copy.c_str(), n);
+  }
+  if (!storage_.grow(total + 1)) return false;
+  std::memcpy(storage_.data() + length_, bytes, (size_t)n);
+  storage_.data()[total] = 0;
+  length_ = (i16)total;
+  return true;
+}
+
+i16 String::find(char c) const {
+  const char* p = c_str();
+  for (i16 i = 0; i < length_; ++i)
+    if (p[i] == c) return i;
+  return -1;
+}
+
+i16 String::findLast(char c) const {
+  const char* p = c_str();
+  for (i32 i = length_ - 1; i >= 0; --i)
+    if (p[i] == c) return (i16)i;
+  return -1;
+}
+
+void String::toUpper() {
+  if (!storage_.data()) return;
+  for (u8* p = storage_.data(); *p; ++p) *p = asciiUpper(*p);
+}
+
+void String::toLower() {
+  if (!storage_.data()) return;
+  for (u8* p = storage_.data(); *p; ++p) *p = asciiLower(*p);
+}
+
+String left(const String& s, i32 n) {
+  String t;
+  if (n < 0) return t;
+  t.assign(s.c_str(), n < s.length() ? n : s.length());
+  return t;
+}
+
+String right(const String& s, i32 n) {
+  String t;
+  if (n < 0) return t;
+  i32 take = n < s.length() ? n : s.length();
+  t.assign(s.c_str() + (s.length() - take), take);
+  return t;
+}
+
+String mid(const String& s, i32 start, i32 count) {
+  String t;
+  u16 ustart = (u16)start;
+  if (start < 0 || ustart >= (u16)s.length()) return t;
+  i32 available = s.length() - ustart;
+  if (count == -1 || count > available) count = available;
+  t.assign(s.c_str() + ustart, count);  // a negative count fails and leaves t empty
+  return t;
+}
+
+int compareNames(const char* a, const char* b) {
+  const u8* x = (const u8*)a;
+  const u8* y = (const u8*)b;
+  for (;; ++x, ++y) {
+    int cx = asciiUpper(*x), cy = asciiUpper(*y);
+    if (cx != cy) return cx - cy;
+    if (cx == 0) return 0;
+  }
+}
+
+}  // namespace zarn

@@ -1,0 +1,58 @@
+// The interpreter's text type: zero-terminated, exact-fit storage, 16-bit
+// signed length. A text that would need more than 32767 bytes (length plus
+// terminator) is refused exactly like a failed allocation.
+#pragma once
+#include "core/ByteBuffer.h"
+#include "core/Memory.h"
+
+namespace zarn {
+
+class String : public HeapObject {
+ public:
+  static constexpr i32 kMaxLength = 32766;
+
+  String();
+  explicit String(const char* text);
+  String(const String& other);
+  virtual ~String() = default;
+
+  bool assign(const char* bytes, i32 n);
+  bool assign(const char* text);  // null gives the empty text
+  bool assign(const String& other) { return assign(other.c_str(), other.length()); }
+  bool assignChar(char c) { return assign(&c, 1); }
+  String& operator=(const String& other) {
+    if (this != &other) assign(other);
+    return *this;
+  }
+  void clear() { assign("", 0); }
+
+  // On failure the text is unchanged.
+  String& appendChar(char c);
+  String& append(const String& other);
+  bool appendBytes(const char* bytes, i32 n);  // false (unchanged) on failure
+
+  const char* c_str() const { return storage_.data() ? (const char*)storage_.data() : ""; }
+  i16 length() const { return length_; }
+  char* charAt(i32 i) { return (char*)storage_.data() + i; }
+  i16 capacity() const { return storage_.size(); }
+
+  i16 find(char c) const;
+  i16 findLast(char c) const;
+  void toUpper();
+  void toLower();
+
+ private:
+  ByteBuffer storage_;
+  i16 length_ = 0;
+};
+
+String left(const String& s, i32 n);
+String right(const String& s, i32 n);
+String mid(const String& s, i32 start, i32 count);
+
+// Case-insensitive comparison of names: ASCII letters a-z fold to A-Z, other
+// bytes compare as unsigned values. Zero when equal.
+int compareNames(const char* a, const char* b);
+inline bool namesEqual(const char* a, const char* b) { return compareNames(a, b) == 0; }
+
+}  // namespace zarn

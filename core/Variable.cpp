@@ -1,0 +1,295 @@
+#include "core/Variable.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zarn {
+
+namespace {
+
+bool isSpace(u8 c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+int digitValue(u8 c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+}  // namespace
+
+u32 parseUnsigned32(const char* text) {
+  const u8* p = (const u8*)text;
+  while (isSpace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int base = 10;
+  if (p[0] == '0') {
+    if ((p[1] == 'x' || p[1] == 'X') && digitValue(p[2]) < 16) {
+      base = 16;
+      p += 2;
+    } else {
+      base = 8;
+    }
+  }
+  u64 value = 0;
+  bool overflow = false;
+  for (; digitValue(*p) < base; ++p) {
+    value = value * (u64)base + (u64)digitValue(*p);
+    if (value > 0xFFFFFFFFull) {
+      overflow = true;
+      value = 0xFFFFFFFFull;  // keep scanning without growing further
+    }
+  }
+  if (overflow) return 0xFFFFFFFFu;
+  u32 v = (u32)value;
+  return negative ? 0u - v : v;
+}
+
+double parseDecimalReal(const char* text) {
+  const u8* p = (const u8*)text;
+  while (isSpace(*p)) ++p;
+  const u8* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  // strtod would read a hexadecimal form or the words inf and nan; the
+  // decimal rule stops at the x of 0x and finds no digits in a word.
+  if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return *p == '-' ? -0.0 : 0.0;
+  if (!((*q >= '0' && *q <= '9') || (*q == '.' && q[1] >= '0' && q[1] <= '9'))) return 0.0;
+  return std::strtod((const char*)p, nullptr);
+}
+
+float toStoredReal(long double x) {
+  if (std::isnan(x)) return (float)x;
+  if (x > (long double)FLT_MAX) return INFINITY;
+  if (x < -(long double)FLT_MAX) return -INFINITY;
+  return (float)x;
+}
+
+i32 truncToInt32(double x) {
+  if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return 0;
+  return (i32)(u32)(u64)(i64)x;
+}
+
+Variable::~Variable() {
+  delete attachment_;
+  attachment_ = nullptr;
+}
+
+void Variable::dropContents() {
+  members_.clear();
+  setAttachment(nullptr);
+}
+
+void Variable::setInt(i32 n) {
+  dropContents();
+  if (type_ == VT_STRING) string_.clear();
+  type_ = VT_INTEGER;
+  value_.i = n;
+}
+
+void Variable::setReal(float x) {
+  dropContents();
+  if (type_ == VT_STRING) string_.clear();
+  type_ = VT_REAL;
+  value_.f = x;
+}
+
+bool Variable::setString(const char* text) {
+  dropContents();
+  type_ = VT_STRING;
+  return string_.assign(text);
+}
+
+bool Variable::setString(const String& text) {
+  dropContents();
+  type_ = VT_STRING;
+  if (&text == &string_) return true;
+  return string_.assign(text);
+}
+
+void Variable::setEmpty() {
+  dropContents();
+  type_ = VT_EMPTY;
+  string_.clear();
+}
+
+void Variable::setAttachment(Attachment* a) {
+  if (attachment_ == a) return;
+  delete attachment_;
+  attachment_ = a;
+}
+
+Attachment* Variable::takeAttachment() {
+  Attachment* a = attachment_;
+  attachment_ = nullptr;
+  return a;
+}
+
+i32 Variable::asInt() const {
+  switch (type_) {
+    case VT_INTEGER: return value_.i;
+    case VT_REAL: return truncToInt32(value_.f);
+    case VT_STRING: return (i32)parseUnsigned32(string_.c_str());
+    default: return 0;
+  }
+}
+
+double Variable::asReal() const {
+  switch (type_) {
+    case VT_INTEGER: return (double)value_.i;
+    case VT_REAL: return value_.f;
+    case VT_STRING: return parseDecimalReal(string_.c_str());
+    default: return 0.0;
+  }
+}
+
+bool Variable::toString(String& out) const {
+  char buf[64];
+  switch (type_) {
+    case VT_INTEGER:
+      std::snprintf(buf, sizeof buf, "%ld", (long)value_.i);
+      return out.assign(buf);
+    case VT_REAL:
+      std::snprintf(buf, sizeof buf, "%g", (double)value_.f);
+      return out.assign(buf);
+    case VT_STRING:
+      return out.assign(string_);
+    default:
+      return out.assign(string_);
+  }
+}
+
+String Variable::toString() const {
+  String s;
+  toString(s);
+  return s;
+}
+
+bool Variable::isFractionalString() const {
+  if (type_ != VT_STRING) return false;
+  float f = toStoredReal(asReal());
+  if (!(f >= -2147483648.0f && f <= 2147483647.0f)) return true;
+  return (double)f != (double)truncToInt32(f);
+}
+
+void Variable::copyFrom(const Variable& source) {
+  if (&source == this) return;
+  type_ = source.type_;
+  if (type_ == VT_INTEGER || type_ == VT_REAL) {
+    value_ = source.value_;
+    string_.clear();
+  } else {
+    string_.assign(source.string_);
+  }
+  members_.clear();
+  for (ListNode* n = source.members_.first(); n; n = n->next) {
+    const Variable* m = static_cast<const Variable*>(n);
+    Variable* copy = new Variable(false);
+    if (!copy) break;
+    members_.append(copy);
+    copy->copyFrom(*m);
+    copy->setName(m->name());
+  }
+  setAttachment(source.attachment_ ? source.attachment_->clone() : nullptr);
+}
+
+bool Variable::usesRealForm(const Variable& r) const {
+  return type_ == VT_REAL || r.type_ == VT_REAL || isFractionalString() || r.isFractionalString();
+}
+
+void Variable::add(const Variable& r) {
+  if (usesRealForm(r))
+    setReal(toStoredReal((long double)asReal() + (long double)r.asReal()));
+  else
+    setInt(wrapAdd(asInt(), r.asInt()));
+}
+
+void Variable::sub(const Variable& r) {
+  if (usesRealForm(r))
+    setReal(toStoredReal((long double)asReal() - (long double)r.asReal()));
+  else
+    setInt(wrapSub(asInt(), r.asInt()));
+}
+
+void Variable::mul(const Variable& r) {
+  if (usesRealForm(r))
+    setReal(toStoredReal((long double)asReal() * (long double)r.asReal()));
+  else
+    setInt(wrapMul(asInt(), r.asInt()));
+}
+
+void Variable::div(const Variable& r) {
+  if (usesRealForm(r)) {
+    setReal(toStoredReal((long double)asReal() / (long double)r.asReal()));
+    return;
+  }
+  i32 a = asInt(), b = r.asInt();
+  if (b == 0) {
+    setInt(0);  // never reached through the evaluator, which checks first
+  } else if (b == -1) {
+    setInt(wrapNeg(a));  // -2147483648 / -1 wraps to itself
+  } else {
+    setInt(a / b);
+  }
+}
+
+void Variable::mod(const Variable& r) {
+  i32 a = asInt(), b = r.asInt();
+  if (b == 0 || b == -1)
+    setInt(0);
+  else
+    setInt(a % b);
+}
+
+void Variable::concat(const Variable& r) {
+  if (type_ != VT_STRING) {
+    String own;
+    toString(own);
+    setString(own);
+  }
+  if (r.type_ == VT_STRING) {
+    if (&r == this) {
+      String copy(r.string_);
+      string_.append(copy);
+    } else {
+      string_.append(r.string_);
+    }
+  } else {
+    String t;
+    r.toString(t);
+    string_.append(t);
+  }
+}
+
+void Variable::bitAnd(const Variable& r) { setInt((i32)((u32)asInt() & (u32)r.asInt())); }
+void Variable::bitOr(const Variable& r) { setInt((i32)((u32)asInt() | (u32)r.asInt())); }
+void Variable::bitXor(const Variable& r) { setInt((i32)((u32)asInt() ^ (u32)r.asInt())); }
+
+void Variable::neg() {
+  if (type_ == VT_REAL || isFractionalString())
+    setReal(toStoredReal(-(long double)asReal()));
+  else
+    setInt(wrapNeg(asInt()));
+}
+
+int Variable::compare(const Variable& r) const {
+  if (type_ == VT_REAL || r.type_ == VT_REAL) {
+    double a = asReal(), b = r.asReal();
+    if (a < b) return -1;
+    if (a > b) return 1;
+    if (a == b) return 0;
+    return 2;
+  }
+  if (type_ == VT_INTEGER || r.type_ == VT_INTEGER) {
+    i32 a = asInt(), b = r.asInt();
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  // Both empty or text: the zero-terminated views, byte by byte, unsigned.
+  int c = std::strcmp(string_.c_str(), r.string_.c_str());
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace zarn

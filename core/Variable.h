@@ -1,0 +1,95 @@
+// The script value: empty, 32-bit integer, 32-bit real or text, with owned
+// members (records and array elements) and at most one owned attachment.
+// Every binary operator updates the left operand (this) in place.
+#pragma once
+#include "core/Attachment.h"
+#include "core/ListNode.h"
+
+namespace zarn {
+
+enum VarType : u16 { VT_EMPTY = 0, VT_INTEGER = 1, VT_REAL = 2, VT_STRING = 3 };
+
+// Text to number, the way the language reads them.
+// Unsigned 32-bit with base detection ("0x" hex, leading "0" octal, else
+// decimal), leading white space and a sign allowed, beyond range all bits set.
+u32 parseUnsigned32(const char* text);
+// Decimal floating point only: no hexadecimal form, no inf or nan words.
+double parseDecimalReal(const char* text);
+// Double to the stored 32-bit real; beyond its range gives +/- infinity.
+float toStoredReal(long double x);
+// Truncation toward zero taken as a 64-bit integer, low 32 bits. NaN,
+// infinities and values beyond 64 bits give 0 (the processor's "integer
+// indefinite" 0x8000000000000000, whose low half is 0).
+i32 truncToInt32(double x);
+
+class Variable : public NamedObject {
+ public:
+  explicit Variable(bool constant = false) : constant_(constant) {}
+  ~Variable() override;
+
+  void setInt(i32 n);
+  void setReal(float x);
+  bool setString(const char* text);
+  bool setString(const String& text);
+  void setEmpty();
+
+  VarType type() const { return type_; }
+  bool isConstant() const { return constant_; }
+  ObjectList& members() { return members_; }
+  const ObjectList& members() const { return members_; }
+  void addMember(Variable* v) { members_.append(v); }
+  void setAttachment(Attachment* a);
+  Attachment* attachment() const { return attachment_; }
+  Attachment* takeAttachment();
+  const String& text() const { return string_; }  // the text of a VT_STRING
+  i32 intValue() const { return value_.i; }       // raw value of a VT_INTEGER
+  float realValue() const { return value_.f; }    // raw value of a VT_REAL
+
+  i32 asInt() const;
+  double asReal() const;
+  String toString() const;
+  bool toString(String& out) const;  // false when memory ran out
+  bool isFractionalString() const;
+
+  // Deep copy of the content; keeps this variable's name and constant flag.
+  void copyFrom(const Variable& source);
+
+  // Operators.
+  void add(const Variable& r);
+  void sub(const Variable& r);
+  void mul(const Variable& r);
+  void div(const Variable& r);  // the caller has ruled out a zero divisor
+  void mod(const Variable& r);  // likewise
+  void concat(const Variable& r);
+  void bitAnd(const Variable& r);
+  void bitOr(const Variable& r);
+  void bitXor(const Variable& r);
+  void neg();
+  void eq(const Variable& r) { setInt(compare(r) == 0); }
+  void ne(const Variable& r) { setInt(compare(r) != 0); }
+  void lt(const Variable& r) { setInt(compare(r) == -1); }
+  void gt(const Variable& r) { setInt(compare(r) == 1); }
+  void le(const Variable& r) { int c = compare(r); setInt(c == -1 || c == 0); }
+  void ge(const Variable& r) { int c = compare(r); setInt(c == 1 || c == 0); }
+
+  // Whether the arithmetic operators take the real form with this right side.
+  bool usesRealForm(const Variable& r) const;
+  // -1, 0, 1 by the comparison rules; NaN compares as unequal to everything
+  // (2, which is neither less nor greater).
+  int compare(const Variable& r) const;
+
+ private:
+  void dropContents();  // members and attachment
+
+  VarType type_ = VT_EMPTY;
+  union {
+    i32 i;
+    float f;
+  } value_ = {0};
+  String string_;
+  ObjectList members_;
+  bool constant_;
+  Attachment* attachment_ = nullptr;
+};
+
+}  // namespace zarn

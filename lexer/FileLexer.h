@@ -1,0 +1,37 @@
+// The script reader: a Lexer over a script file, read in DOS text mode
+// (carriage returns dropped, Ctrl-Z or a byte 255 ends the data), with saved
+// positions and the decoding of scrambled sections.
+//
+// The whole file is read into memory at open; positions are byte offsets in
+// the file. A position taken while the scanner holds a character back points
+// at that character, so reading after seek() starts with it again (decoded
+// afresh, with the restored line number).
+#pragma once
+#include "lexer/Lexer.h"
+
+namespace zarn {
+
+class FileLexer : public Lexer {
+ public:
+  FileLexer();
+  ~FileLexer() override;
+
+  bool open(const char* path) override;
+  void close() override;
+  void reset() override;
+  bool tell(SourcePosition& pos) override;
+  bool seek(const SourcePosition& pos) override;
+  i16 getChar() override;
+
+  bool isOpen() const { return data_ != nullptr; }
+  // Reads from a memory copy instead of a file (tests, fuzzing).
+  bool openBytes(const u8* bytes, size_t n);
+
+ private:
+  u8* data_ = nullptr;
+  size_t size_ = 0;
+  size_t pos_ = 0;
+  size_t lastCharPos_ = 0;  // where the byte that produced lastChar_ started
+};
+
+}  // namespace zarn

@@ -1,0 +1,290 @@
+#include "lexer/Lexer.h"
+
+#include <cstring>
+
+#include "core/Memory.h"
+#include "lexer/Scrambler.h"
+
+namespace zarn {
+
+namespace {
+
+// Token texts are collected here and handed to the token's String in one
+// assignment (or a few, for very long string literals).
+class TextCollector {
+ public:
+  explicit TextCollector(String& target) : target_(target) { target_.clear(); }
+  ~TextCollector() { flush(); }
+  void add(char c) {
+    if (n_ == sizeof buf_) flush();
+    buf_[n_++] = c;
+  }
+  void flush() {
+    if (n_ > 0) {
+      if (target_.length() == 0)
+        target_.assign(buf_, n_);
+      else
+        target_.appendBytes(buf_, n_);  // on failure the text comes out shorter
+      n_ = 0;
+    }
+  }
+
+ private:
+  String& target_;
+  char buf_[256];
+  i32 n_ = 0;
+};
+
+int hexValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+}  // namespace
+
+Lexer::Lexer() {
+  fillCharClassTable();
+  reset();
+}
+
+Lexer::~Lexer() {
+  memFree(key_);
+  key_ = nullptr;
+}
+
+void Lexer::reset() {
+  line_ = 1;
+  lineAdvancePending_ = false;
+  token_.name().clear();
+  token_.code = TK_NONE;
+  charHeldBack_ = false;
+  tokenHeldBack_ = false;
+}
+
+void Lexer::setToken(const String& text, TokenCode code) {
+  token_.name().assign(text);
+  token_.code = code;
+}
+
+void Lexer::setToken(const char* text, TokenCode code) {
+  token_.name().assign(text);
+  token_.code = code;
+}
+
+TokenCode Lexer::skipLine() {
+  while (token_.code != TK_EOL && token_.code != TK_EOF) nextToken();
+  return token_.code;
+}
+
+bool Lexer::setKey(const char* key) {
+  memFree(key_);
+  key_ = nullptr;
+  size_t n = std::strlen(key);
+  key_ = static_cast<u8*>(memAlloc(n + 1));
+  if (!key_) return false;
+  storeScrambleKey(key, key_);
+  decodeFromLine_ = (i16)(line_ + 1);
+  return true;
+}
+
+TokenCode Lexer::nextToken() {
+  if (tokenHeldBack_) {
+    tokenHeldBack_ = false;
+    return token_.code;
+  }
+  if (lineAdvancePending_) {
+    lineAdvancePending_ = false;
+    line_ = (i16)(line_ + 1);
+  }
+  int c;
+  do c = getChar(); while (c != -1 && c != '\n' && c <= 32);
+
+  TokenCode code;
+  if (isClass(c, CC_IDSTART)) {
+    {
+      TextCollector text(token_.name());
+      text.add((char)c);
+      for (;;) {
+        int d = getChar();
+        if (!isClass(d, CC_IDCHAR)) {
+          ungetChar();
+          break;
+        }
+        text.add((char)d);
+      }
+    }
+    code = lookupReservedWord(token_.name().c_str());
+  } else if (isClass(c, CC_NUMBER)) {
+    code = scanNumber(c);
+  } else if (c == '"') {
+    code = scanString();
+  } else {
+    char one = (char)c;
+    String& text = token_.name();
+    switch (c) {
+      case '\n':
+        text.assign("<EOL>");
+        code = TK_EOL;
+        lineAdvancePending_ = true;
+        break;
+      case -1:
+        text.assign("<EOF>");
+        code = TK_EOF;
+        break;
+      case '#': code = TK_CONCAT; break;
+      case '%': code = TK_MOD; break;
+      case '&': code = TK_BITAND; break;
+      case '(': code = TK_LPAREN; break;
+      case ')': code = TK_RPAREN; break;
+      case '*': code = TK_MUL; break;
+      case '+': code = TK_PLUS; break;
+      case ',': code = TK_COMMA; break;
+      case '-': code = TK_MINUS; break;
+      case ':': code = TK_COLON; break;
+      case ';': code = TK_COMMENT; break;
+      case '=': code = TK_EQ; break;
+      case '[': code = TK_LBRACKET; break;
+      case ']': code = TK_RBRACKET; break;
+      case '^': code = TK_BITXOR; break;
+      case '|': code = TK_BITOR; break;
+      default: code = TK_OTHER; break;
+    }
+    if (c != '\n' && c != -1) {
+      text.assign(&one, 1);
+      int d;
+      switch (c) {
+        case '/':
+          d = getChar();
+          if (d == '/') {
+            text.assign("//");
+            code = TK_COMMENT;
+          } else {
+            ungetChar();
+            code = TK_DIV;
+          }
+          break;
+        case '<':
+          d = getChar();
+          if (d == '>') {
+            text.assign("<>");
+            code = TK_NE;
+          } else if (d == '=') {
+            text.assign("<=");
+            code = TK_LE;
+          } else {
+            ungetChar();
+            code = TK_LT;
+          }
+          break;
+        case '>':
+          d = getChar();
+          if (d == '=') {
+            text.assign(">=");
+            code = TK_GE;
+          } else {
+            ungetChar();
+            code = TK_GT;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  token_.code = code;
+  return code;
+}
+
+// A digit or a point has been read.
+TokenCode Lexer::scanNumber(int c) {
+  TextCollector text(token_.name());
+  text.add((char)c);
+  bool hex = false, real = false;
+  if (c == '0') {
+    int d = getChar();
+    if (d == 'x' || d == 'X') {
+      text.add((char)d);
+      hex = true;
+    } else {
+      ungetChar();
+    }
+  }
+  if (c == '.') real = true;
+  for (;;) {
+    int d = getChar();
+    bool belongs = isClass(d, CC_NUMBER) || (hex && isClass(d, CC_HEX));
+    if (!belongs) break;
+    if (d == '.') {
+      if (real || hex) break;
+      real = true;
+    }
+    text.add((char)d);
+  }
+  ungetChar();
+  return real ? TK_REAL : TK_INTEGER;
+}
+
+// The opening quote has been read.
+TokenCode Lexer::scanString() {
+  TextCollector text(token_.name());
+  for (;;) {
+    int c = getChar();
+    if (c == '"') break;
+    if (c == '\n' || c == -1) {
+      ungetChar();
+      break;
+    }
+    if (c != '^') {
+      text.add((char)c);
+      continue;
+    }
+    int e = getChar();
+    if (e == '\n' || e == -1) {
+      ungetChar();
+      break;
+    }
+    switch (asciiLower((u8)e)) {
+      case '"': text.add('"'); break;
+      case '\'': text.add('\''); break;
+      case '^': text.add('^'); break;
+      case 'a': text.add(7); break;
+      case 'b': text.add(8); break;
+      case 'f': text.add(12); break;
+      case 'n': text.add(10); break;
+      case 'r': text.add(13); break;
+      case 't': text.add(9); break;
+      case 'x': {
+        int value = 0, digits = 0;
+        while (digits < 2) {
+          int d = getChar();
+          if (!isClass(d, CC_HEX)) {
+            ungetChar();
+            break;
+          }
+          value = value * 16 + hexValue(d);
+          ++digits;
+        }
+        text.add(digits ? (char)value : '?');
+        break;
+      }
+      default: {
+        int value = 0, digits = 0;
+        while (digits < 3) {
+          int d = getChar();
+          if (!isClass(d, CC_OCTAL)) {
+            ungetChar();
+            break;
+          }
+          value = value * 8 + (d - '0');
+          ++digits;
+        }
+        text.add(digits ? (char)(value & 255) : '?');
+        break;
+      }
+    }
+  }
+  return TK_STRING;
+}
+
+}  // namespace zarn

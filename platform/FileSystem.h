@@ -1,0 +1,81 @@
+// Drives, DOS paths and files on the host.
+//
+// Paths given to these operations are DOS forms ("C:\WORK\A.ZSC", "..\X",
+// "D:NAME", "/a/b"); the implementation maps drive letters to host folders,
+// keeps one current directory per drive and matches each component without
+// regard to letter case. Failures leave a system error number (the numbering
+// scripts see: 8 not found, 75 access denied, ...) in lastError().
+#pragma once
+#include "core/Types.h"
+
+namespace zarn {
+
+// One directory search in progress. The record is self-contained: a copy
+// continues the search independently of the original.
+struct FindRecord {
+  static constexpr int kMaxPath = 1024;
+  char hostDir[kMaxPath] = {};  // host folder being searched
+  char pattern[260] = {};       // the DOS wildcard pattern of the last component
+  char name[260] = {};          // name of the file last found
+  u8 attrib = 0;                // 1 read-only, 32 archive
+  u16 dosTime = 0;              // hours << 11 | minutes << 5 | seconds / 2
+  u16 dosDate = 0;              // (year - 1980) << 9 | month << 5 | day
+  u32 size = 0;
+};
+
+// A file opened by a script, in DOS text mode: reading drops carriage returns
+// and ends at a Ctrl-Z byte; writing turns each line feed into CR LF.
+class TextFile {
+ public:
+  virtual ~TextFile() = default;     // closes the file, writing out what is buffered
+  virtual int getByte() = 0;         // next byte after text translation, -1 at end or error
+  virtual bool write(const char* data, size_t n) = 0;  // false on failure (lastError set)
+  virtual bool seek(i32 pos) = 0;    // from the start of the file, in bytes
+  virtual i32 tell() = 0;
+  virtual i32 length() = 0;          // leaves the position where it was
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Drives are numbered 1 (A) to 26 (Z).
+  virtual int currentDrive() = 0;
+  virtual bool selectDrive(int drive) = 0;   // true when `drive` is current afterwards
+  virtual bool driveExists(int drive) = 0;
+  // The current directory of a drive without drive and leading backslash:
+  // "" for the root, "HOME\ANN" below it. False when the drive does not exist
+  // or the text does not fit.
+  virtual bool currentDir(int drive, char* out, size_t size) = 0;
+
+  // Each returns 0 or a system error number.
+  virtual int changeDir(const char* path) = 0;
+  virtual int makeDir(const char* path) = 0;
+  virtual int removeDir(const char* path) = 0;
+  virtual int removeFile(const char* path) = 0;
+  virtual bool setAttributes(const char* path, int attrib) = 0;
+
+  // Ordinary files only (no directories, no dot-files), names in ascending
+  // order compared without regard to case.
+  virtual bool findFirst(const char* pattern, FindRecord& rec) = 0;
+  virtual bool findNext(FindRecord& rec) = 0;
+
+  // mode: "rt", "r+t" or "w+t". Null on failure.
+  virtual TextFile* openText(const char* path, const char* mode) = 0;
+  // The whole file as raw bytes, in a block from memAlloc (the caller frees
+  // it with memFree). False when it cannot be read.
+  virtual bool loadFile(const char* path, u8*& data, size_t& size) = 0;
+  // The host path a DOS path names (existing or not). False when the drive
+  // does not exist or the path is too long.
+  virtual bool hostPath(const char* path, char* out, size_t size) = 0;
+  // Whether the path names an existing regular file that can be opened for reading.
+  virtual bool isReadableFile(const char* path) = 0;
+  // The DOS form of a host path ("C:\HOME\ANN"), false when no drive holds it.
+  virtual bool dosPath(const char* hostPath, char* out, size_t size) = 0;
+
+  // The system error number of the most recent failure.
+  virtual int lastError() = 0;
+  virtual void setLastError(int number) = 0;
+};
+
+}  // namespace zarn

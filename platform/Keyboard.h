@@ -1,0 +1,18 @@
+// Keys as a PC delivers them.
+#pragma once
+#include "core/Types.h"
+
+namespace zarn {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Whether a key is waiting, without taking it (never blocks).
+  virtual bool keyWaiting() = 0;
+  // Takes one key without echo: a character code 1..255, or 0 for an extended
+  // key whose scan code the next call returns. Enter is 13, Backspace 8.
+  // Returns -1 once the input has ended (a pipe or file at its end).
+  virtual int readKey() = 0;
+};
+
+}  // namespace zarn

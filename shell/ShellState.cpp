@@ -1,0 +1,12 @@
+#include "shell/ShellState.h"
+
+namespace zarn {
+
+volatile u16 shellRunning = 1;
+volatile u16 breakPending = 0;
+volatile u16 exitRequested = 0;
+u16 breakEnabled = 1;
+const char* appPath = nullptr;
+u16 textScreenEnabled = 1;
+
+}  // namespace zarn
