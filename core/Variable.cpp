@@ -73,7 +73,10 @@ i32 truncToInt32(double x) {
   return (i32)(u32)(u64)(i64)x;
 }
 
+void (*Variable::deletionHook)(Variable*) = nullptr;
+
 Variable::~Variable() {
+  if (watchers_ && deletionHook) deletionHook(this);
   delete attachment_;
   attachment_ = nullptr;
 }

@@ -54,6 +54,13 @@ class Variable : public NamedObject {
   // Deep copy of the content; keeps this variable's name and constant flag.
   void copyFrom(const Variable& source);
 
+  // Loop records that keep a pointer to a counter variable watch it; when a
+  // watched variable is deleted, deletionHook is told so that nothing can
+  // reach it afterwards.
+  void watch() { ++watchers_; }
+  void unwatch() { --watchers_; }
+  static void (*deletionHook)(Variable* dying);
+
   // Operators.
   void add(const Variable& r);
   void sub(const Variable& r);
@@ -90,6 +97,7 @@ class Variable : public NamedObject {
   ObjectList members_;
   bool constant_;
   Attachment* attachment_ = nullptr;
+  u16 watchers_ = 0;
 };
 
 }  // namespace zarn

@@ -1,1 +1,67 @@
-int main() { return 0; }
+// The program's entry: banner, start-up script, prompt loop.
+#include <cstdlib>
+
+#include "core/Memory.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
+#include "platform/HostSettings.h"
+#include "platform/Platform.h"
+#include "platform/Signals.h"
+#include "platform/Stack.h"
+#include "shell/CommandShell.h"
+#include "shell/LineEditor.h"
+#include "shell/ShellState.h"
+#include "shell/SwapExec.h"
+
+namespace zarn {
+namespace {
+
+constexpr int kLineSize = 128;  // 127 characters and the terminator
+
+// Test settings of the host: an allocation budget in bytes, and the number
+// of the allocation that fails (the allocation-failure sweep).
+void applyHostSettings() {
+  if (const char* budget = hostSetting("ZARN_MEM_BUDGET")) memSetBudget(std::strtoull(budget, nullptr, 10));
+  if (const char* failAt = hostSetting("ZARN_FAIL_ALLOC")) memFailAt(std::strtoull(failAt, nullptr, 10));
+}
+
+int shellMain(void*) {
+  installSignalHandlers();
+  setSwapOptions(5);
+  console().writeStdout("ZARN Command Interpreter, Version 1.17\n");
+  console().writeStdout("Type a command, a script name (NAME.ZSC) or EXIT.\n");
+
+  FindRecord startup;
+  if (fileSystem().findFirst("STARTUP.ZSC", startup)) runShellLine("STARTUP.ZSC");
+
+  char line[kLineSize];
+  while (shellRunning) {
+    bool endOfInput = false;
+    int typed;
+    do {
+      breakPending = 0;
+      console().writeStdout("\n>");
+      typed = readConsoleLine(line, kLineSize, &endOfInput);
+    } while (!typed && !endOfInput);
+    if (!typed) break;  // the input ended on an empty line
+    console().writeStdout("\n");
+    runShellLine(line);
+    if (endOfInput) {
+      if (shellRunning) console().writeStdout("\n>");
+      break;
+    }
+  }
+  console().flush();
+  return 0;
+}
+
+}  // namespace
+}  // namespace zarn
+
+int main() {
+  zarn::initHostPlatform();
+  zarn::applyHostSettings();
+  zarn::runOnInterpreterStack(zarn::shellMain, nullptr);
+  zarn::shutdownHostPlatform();
+  return 0;
+}

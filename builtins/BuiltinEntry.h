@@ -1,0 +1,26 @@
+// One row of the built-in function table.
+#pragma once
+#include "core/Types.h"
+
+namespace zarn {
+
+class Interpreter;
+
+// A built-in body: finds its arguments in the locals of the last call frame,
+// writes its value into that frame's result. 1 = go on, 0 = the script stops
+// (the body has reported the error, or stops silently where documented).
+using BuiltinBody = u16 (*)(Interpreter& in);
+
+struct BuiltinEntry {
+  const char* name;  // lower case; the table is sorted by it
+  BuiltinBody body;
+  i16 minArgs;  // -1: the count is not checked
+  i16 maxArgs;
+};
+
+// Binary search of the table, letter case ignored; null when absent.
+const BuiltinEntry* findBuiltinEntry(const char* name);
+const BuiltinEntry* builtinTable();
+int builtinCount();
+
+}  // namespace zarn

@@ -1,0 +1,142 @@
+#include "language/Calls.h"
+
+#include "core/Variable.h"
+#include "language/ControlFlow.h"
+#include "language/Expression.h"
+#include "language/Statements.h"
+#include "language/Subroutine.h"
+#include "runner/CallFrame.h"
+#include "runner/Interpreter.h"
+#include "runner/ScriptError.h"
+#include "runner/ScriptRunner.h"
+
+namespace zarn {
+
+namespace {
+
+int outOfMemory(Interpreter& in) {
+  reportErrorHere(in, ERR_OUT_OF_MEMORY);
+  return 0;
+}
+
+// The working record of one call, on the heap.
+struct CallRecord : HeapObject {
+  Variable argument;
+  SourcePosition returnPosition;
+  String keptText;
+};
+
+// arguments -> [ expression { "," expression } [ "," ] ] ")"
+int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
+  Lexer& lx = in.scriptReader();
+  if (lx.nextToken() == TK_RPAREN) return 1;
+  for (;;) {
+    lx.ungetToken();
+    if (!EvalExpression(in, call.argument, 1)) return 0;
+    Variable* copy = new Variable(false);
+    if (!copy) return outOfMemory(in);
+    frame.locals.append(copy);
+    copy->copyFrom(call.argument);
+    TokenCode c = lx.nextToken();
+    if (c == TK_RPAREN) return 1;
+    if (c != TK_COMMA) {
+      reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+      return 0;
+    }
+    if (lx.nextToken() == TK_RPAREN) return 1;
+  }
+}
+
+int callScriptSubroutine(Interpreter& in, Subroutine& sub, CallRecord& call, CallFrame& frame) {
+  Lexer& lx = in.scriptReader();
+  if (frame.locals.count() != sub.parameterCount) {
+    reportErrorHere(in, ERR_WRONG_ARG_COUNT, sub.name().c_str());
+    return 0;
+  }
+  ListNode* p = sub.parameters.first();
+  for (ListNode* v = frame.locals.first(); v && p; v = v->next, p = p->next)
+    if (!static_cast<Variable*>(v)->setName(static_cast<Parameter*>(p)->name())) return outOfMemory(in);
+  TokenCode keptCode = lx.nextToken();
+  if (!call.keptText.assign(lx.text())) return outOfMemory(in);
+  lx.tell(call.returnPosition);
+  lx.seek(sub.bodyPosition);
+  int ok = RunBody(in, sub);
+  RetireLoops(in, frame.loopBase);
+  if (!ok) return 0;
+  lx.seek(call.returnPosition);
+  lx.setToken(call.keptText, keptCode);
+  lx.ungetToken();
+  return 1;
+}
+
+int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
+  i32 n = frame.locals.count();
+  if (entry.minArgs != -1 && (n < entry.minArgs || n > entry.maxArgs)) {
+    reportErrorHere(in, ERR_WRONG_ARG_COUNT, entry.name);
+    return 0;
+  }
+  return entry.body(in) != 0;
+}
+
+}  // namespace
+
+int CallSubroutine(Interpreter& in, const String& name, Variable& destination) {
+  CallRecord* call = new CallRecord();
+  if (!call) return outOfMemory(in);
+  int ok = 0;
+  Subroutine* sub = findSubroutine(in, name.c_str());
+  const BuiltinEntry* builtin = sub ? nullptr : in.findBuiltin(name.c_str());
+  CallFrame* frame = nullptr;
+  if (!sub && !builtin) {
+    reportErrorHere(in, ERR_SUB_NOT_FOUND, name.c_str());
+  } else if (!(frame = new CallFrame())) {
+    outOfMemory(in);
+  } else if (!collectArguments(in, *call, *frame)) {
+    delete frame;
+  } else {
+    frame->loopBase = in.loopStack.count();
+    in.callStack.append(frame);
+    ok = sub ? callScriptSubroutine(in, *sub, *call, *frame) : callBuiltin(in, *builtin, *frame);
+    if (ok) {
+      destination.copyFrom(frame->result);
+      in.callStack.remove(in.callStack.last());
+    }
+  }
+  delete call;
+  return ok;
+}
+
+// header -> SUB name "(" [ name { [","] name } [","] ] ")"
+int DeclareSubroutine(Interpreter& in) {
+  Lexer& lx = in.scriptReader();
+  if (lx.nextToken() != TK_IDENTIFIER) {
+    reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+    return 0;
+  }
+  Subroutine* sub = new Subroutine();
+  if (!sub) return outOfMemory(in);
+  in.subroutines.append(sub);
+  if (!sub->setName(lx.text())) return outOfMemory(in);
+  if (lx.nextToken() != TK_LPAREN) {
+    reportErrorHere(in, ERR_EXPECTED, "(");
+    return 0;
+  }
+  lx.nextToken();
+  while (lx.code() == TK_IDENTIFIER) {
+    Parameter* p = new Parameter();
+    if (!p) return outOfMemory(in);
+    sub->parameters.append(p);
+    if (!p->setName(lx.text())) return outOfMemory(in);
+    if (lx.nextToken() == TK_COMMA) lx.nextToken();
+  }
+  sub->parameterCount = (i16)sub->parameters.count();
+  if (lx.code() != TK_RPAREN) {
+    reportErrorHere(in, ERR_EXPECTED, ")");
+    return 0;
+  }
+  if (!ExpectEndOfStatement(in)) return 0;
+  lx.tell(sub->bodyPosition);
+  return 1;
+}
+
+}  // namespace zarn

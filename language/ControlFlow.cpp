@@ -1,0 +1,277 @@
+#include "language/ControlFlow.h"
+
+#include "core/Variable.h"
+#include "language/Expression.h"
+#include "language/LoopFrame.h"
+#include "language/References.h"
+#include "language/Statements.h"
+#include "runner/Interpreter.h"
+#include "runner/ScriptError.h"
+
+namespace zarn {
+
+ForFrame* ForFrame::newestLive_ = nullptr;
+
+ForFrame::ForFrame() {
+  olderLive_ = newestLive_;
+  if (newestLive_) newestLive_->newerLive_ = this;
+  newestLive_ = this;
+  Variable::deletionHook = &ForFrame::counterDeleted;
+}
+
+ForFrame::~ForFrame() {
+  setCounter(nullptr);
+  if (newerLive_)
+    newerLive_->olderLive_ = olderLive_;
+  else
+    newestLive_ = olderLive_;
+  if (olderLive_) olderLive_->newerLive_ = newerLive_;
+}
+
+void ForFrame::setCounter(Variable* v) {
+  if (counter_) counter_->unwatch();
+  counter_ = v;
+  if (counter_) counter_->watch();
+}
+
+void ForFrame::counterDeleted(Variable* dying) {
+  for (ForFrame* f = newestLive_; f; f = f->olderLive_)
+    if (f->counter_ == dying) f->counter_ = nullptr;
+}
+
+namespace {
+
+int outOfMemory(Interpreter& in) {
+  reportErrorHere(in, ERR_OUT_OF_MEMORY);
+  return 0;
+}
+
+bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT; }
+
+// A condition, then THEN or the end of the line, then nothing more.
+int readCondition(Interpreter& in, Variable& value) {
+  if (!EvalExpression(in, value, 1)) return 0;
+  TokenCode c = in.scriptReader().nextToken();
+  if (c != TK_THEN && !isEnd(c)) {
+    reportErrorHere(in, ERR_EXPECTED, "THEN");
+    return 0;
+  }
+  return ExpectEndOfStatement(in);
+}
+
+void popLoop(Interpreter& in) { in.loopStack.remove(in.loopStack.last()); }
+
+int skipLoopBody(Interpreter& in, u16 open, u16 close, const char* closeName) {
+  if (!SkipBlock(in, open, close, 0)) {
+    reportErrorHere(in, ERR_EXPECTED, closeName);
+    return 0;
+  }
+  popLoop(in);
+  return 1;
+}
+
+}  // namespace
+
+void RetireLoops(Interpreter& in, i32 base) {
+  while (in.loopStack.count() > base) popLoop(in);
+}
+
+int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd) {
+  Lexer& lx = in.scriptReader();
+  int depth = 1;
+  while (depth > 0) {
+    TokenCode c = lx.nextToken();
+    if (c == TK_EOF) break;
+    if (c == open) {
+      ++depth;
+    } else if (!closeAfterEnd && c == close) {
+      --depth;
+    } else if (c == TK_END) {
+      TokenCode after = lx.nextToken();
+      if (after == TK_SUB) break;
+      if (closeAfterEnd && after == close) --depth;
+    } else if (c == TK_COMMENT) {
+      lx.skipLine();
+    }
+  }
+  return depth == 0;
+}
+
+LoopFrame* FindLoop(Interpreter& in, u16 kind) {
+  while (in.loopStack.count() > 0) {
+    LoopFrame* f = static_cast<LoopFrame*>(in.loopStack.last());
+    if (kind == LoopFrame::kAny || f->kind() == kind) return f;
+    popLoop(in);
+  }
+  return nullptr;
+}
+
+// IF expression [THEN]
+int ExecIf(Interpreter& in) {
+  Variable* value = new Variable(false);
+  if (!value) return outOfMemory(in);
+  int ok = readCondition(in, *value);
+  if (!ok || IsTrue(*value)) {
+    delete value;
+    return ok;
+  }
+  Lexer& lx = in.scriptReader();
+  for (;;) {
+    TokenCode c = lx.nextToken();
+    if (c == TK_EOF) break;
+    if (c == TK_IF) {
+      if (!SkipBlock(in, TK_IF, TK_IF, 1)) break;
+    } else if (c == TK_ELSEIF) {
+      if (!readCondition(in, *value)) {
+        delete value;
+        return 0;
+      }
+      if (IsTrue(*value)) {
+        delete value;
+        return 1;
+      }
+    } else if (c == TK_ELSE) {
+      delete value;
+      return ExpectEndOfStatement(in);
+    } else if (c == TK_END) {
+      TokenCode after = lx.nextToken();
+      if (after == TK_SUB) break;
+      if (after == TK_IF) {
+        delete value;
+        return 1;
+      }
+    } else if (c == TK_COMMENT) {
+      lx.skipLine();
+    }
+  }
+  delete value;
+  reportErrorHere(in, ERR_IF_WITHOUT_END_IF);
+  return 0;
+}
+
+int SkipToEndIf(Interpreter& in) {
+  if (!SkipBlock(in, TK_IF, TK_IF, 1)) {
+    reportErrorHere(in, ERR_IF_WITHOUT_END_IF);
+    return 0;
+  }
+  return 1;
+}
+
+// WHILE expression
+int ExecWhile(Interpreter& in) {
+  WhileFrame* frame = new WhileFrame();
+  if (!frame) return outOfMemory(in);
+  in.loopStack.append(frame);
+  Lexer& lx = in.scriptReader();
+  lx.tell(frame->position);
+  Variable* value = new Variable(false);
+  if (!value) return outOfMemory(in);
+  int ok = EvalExpression(in, *value, 1) && ExpectEndOfStatement(in);
+  bool holds = ok && IsTrue(*value);
+  delete value;
+  if (!ok) return 0;
+  if (holds) return 1;
+  return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
+}
+
+int ExecWend(Interpreter& in) {
+  LoopFrame* frame = FindLoop(in, LoopFrame::kWhile);
+  if (!frame) {
+    reportErrorHere(in, ERR_WEND_WITHOUT_WHILE);
+    return 0;
+  }
+  in.scriptReader().seek(frame->position);
+  Variable* value = new Variable(false);
+  if (!value) return outOfMemory(in);
+  int ok = EvalExpression(in, *value, 1) && ExpectEndOfStatement(in);
+  bool holds = ok && IsTrue(*value);
+  delete value;
+  if (!ok) return 0;
+  if (holds) return 1;
+  return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
+}
+
+// FOR name = expression TO expression
+int ExecFor(Interpreter& in) {
+  ForFrame* frame = new ForFrame();
+  if (!frame) return outOfMemory(in);
+  in.loopStack.append(frame);
+  Lexer& lx = in.scriptReader();
+  if (lx.nextToken() != TK_IDENTIFIER) {
+    reportErrorHere(in, ERR_EXPECTED, "variable");
+    return 0;
+  }
+  Variable* counter = nullptr;
+  if (!ResolveVariable(in, lx.text(), counter)) return 0;
+  frame->setCounter(counter);
+  bool memberCounter = lx.text().find('.') >= 0;
+  if (lx.nextToken() != TK_EQ) {
+    reportErrorHere(in, ERR_EXPECTED, "=");
+    return 0;
+  }
+  // The start value goes straight into the counter. A counter that is a
+  // member could be deleted by a call in the expression (an assignment to its
+  // parent), so such a counter receives the value through a copy, and only
+  // while it still exists.
+  if (!memberCounter) {
+    if (!EvalExpression(in, *counter, 1)) return 0;
+  } else {
+    Variable* start = new Variable(false);
+    if (!start) return outOfMemory(in);
+    start->copyFrom(*counter);
+    int ok = EvalExpression(in, *start, 1);
+    if (ok && frame->counter()) frame->counter()->copyFrom(*start);
+    delete start;
+    if (!ok) return 0;
+  }
+  if (lx.nextToken() != TK_TO) {
+    reportErrorHere(in, ERR_EXPECTED, "TO");
+    return 0;
+  }
+  if (!EvalExpression(in, frame->limit, 1)) return 0;
+  frame->step.setInt(1);
+  if (!ExpectEndOfStatement(in)) return 0;
+  lx.tell(frame->position);
+  // A call in the limit may have deleted a member counter: the loop is then
+  // passed over.
+  if (!frame->counter()) return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
+  if (frame->counter()->asInt() <= frame->limit.asInt()) return 1;
+  return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
+}
+
+// NEXT, with nothing after it.
+//
+// A counter that no longer exists (a member deleted by an assignment to its
+// parent) ends the loop: execution goes on after this NEXT.
+int ExecNext(Interpreter& in) {
+  if (!ExpectEndOfStatement(in)) return 0;
+  ForFrame* frame = static_cast<ForFrame*>(FindLoop(in, LoopFrame::kFor));
+  if (!frame) {
+    reportErrorHere(in, ERR_NEXT_WITHOUT_FOR);
+    return 0;
+  }
+  Variable* counter = frame->counter();
+  if (!counter) {
+    popLoop(in);
+    return 1;
+  }
+  in.scriptReader().seek(frame->position);
+  counter->add(frame->step);
+  if (counter->asInt() <= frame->limit.asInt()) return 1;
+  return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
+}
+
+int ExecExitLoop(Interpreter& in) {
+  Lexer& lx = in.scriptReader();
+  LoopFrame* frame = FindLoop(in, LoopFrame::kAny);
+  if (!frame) {
+    reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+    return 0;
+  }
+  u16 kind = frame->kind();
+  if (!ExpectEndOfStatement(in)) return 0;
+  if (kind == LoopFrame::kWhile) return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
+  return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
+}
+
+}  // namespace zarn

@@ -1,0 +1,236 @@
+#include "language/Expression.h"
+
+#include <cstdlib>
+
+#include "core/Variable.h"
+#include "language/Calls.h"
+#include "language/References.h"
+#include "language/Statements.h"
+#include "runner/Interpreter.h"
+#include "runner/ScriptError.h"
+
+namespace zarn {
+
+namespace {
+
+// The temporary of a two-operand level: all right operands of the level are
+// evaluated into it in turn, so it still holds the previous right operand
+// when the next one is read (an empty operand "()" keeps that value).
+class LevelTemporary {
+ public:
+  LevelTemporary() : v_(new Variable(false)) {}
+  ~LevelTemporary() { delete v_; }
+  Variable* get() { return v_; }
+
+ private:
+  Variable* v_;
+};
+
+int outOfMemory(Interpreter& in) {
+  reportErrorHere(in, ERR_OUT_OF_MEMORY);
+  return 0;
+}
+
+bool endsStatement(TokenCode c) {
+  return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT;
+}
+
+// Variable references met while CONST and GLOBAL initialisers run (no call
+// frame exists yet): a global or constant defined earlier gives its value,
+// members included; anything else gives the empty value. Nothing is created.
+int readInitialiserReference(Interpreter& in, const String& text, Variable& target) {
+  String head;
+  i32 rest = -1;
+  if (!SplitReference(in, text, head, rest)) return 0;
+  Variable* v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
+  while (v && rest >= 0) {
+    String path;
+    path.assign(text.c_str() + rest, text.length() - rest);
+    i32 next = -1;
+    if (!SplitReference(in, path, head, next)) return 0;
+    v = static_cast<Variable*>(v->members().findByName(head.c_str()));
+    rest = next < 0 ? -1 : rest + next;
+  }
+  if (v)
+    target.copyFrom(*v);
+  else
+    target.setEmpty();
+  return 1;
+}
+
+}  // namespace
+
+int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
+int IsZero(const Variable& value) { return value.asReal() == 0.0; }
+
+int EvalExpression(Interpreter& in, Variable& target, int required) {
+  Lexer& lx = in.scriptReader();
+  lx.nextToken();
+  if (endsStatement(lx.code())) {
+    if (required) {
+      reportErrorHere(in, ERR_EXPECTED, "expression");
+      return 0;
+    }
+    return 1;
+  }
+  if (!EvalLogical(in, target)) return 0;
+  if (lx.code() != TK_NONE) lx.ungetToken();
+  return 1;
+}
+
+int EvalLogical(Interpreter& in, Variable& target) {
+  LevelTemporary temp;
+  if (!temp.get()) return outOfMemory(in);
+  if (!EvalComparison(in, target)) return 0;
+  Lexer& lx = in.scriptReader();
+  while (lx.code() & TK_LOGICAL) {
+    TokenCode op = lx.code();
+    lx.nextToken();
+    if (!EvalComparison(in, *temp.get())) return 0;
+    bool a = target.asInt() != 0, b = temp.get()->asInt() != 0;
+    target.setInt(op == TK_AND ? (a && b) : (a || b));
+  }
+  return 1;
+}
+
+int EvalComparison(Interpreter& in, Variable& target) {
+  LevelTemporary temp;
+  if (!temp.get()) return outOfMemory(in);
+  if (!EvalAdditive(in, target)) return 0;
+  Lexer& lx = in.scriptReader();
+  if (lx.code() & TK_COMPARE) {
+    TokenCode op = lx.code();
+    lx.nextToken();
+    Variable& r = *temp.get();
+    if (!EvalAdditive(in, r)) return 0;
+    switch (op) {
+      case TK_EQ: target.eq(r); break;
+      case TK_NE: target.ne(r); break;
+      case TK_LT: target.lt(r); break;
+      case TK_GT: target.gt(r); break;
+      case TK_LE: target.le(r); break;
+      default: target.ge(r); break;
+    }
+  }
+  return 1;
+}
+
+int EvalAdditive(Interpreter& in, Variable& target) {
+  LevelTemporary temp;
+  if (!temp.get()) return outOfMemory(in);
+  if (!EvalMultiplicative(in, target)) return 0;
+  Lexer& lx = in.scriptReader();
+  for (;;) {
+    TokenCode op = lx.code();
+    if (op != TK_PLUS && op != TK_MINUS && op != TK_CONCAT && op != TK_BITAND && op != TK_BITOR &&
+        op != TK_BITXOR)
+      return 1;
+    lx.nextToken();
+    Variable& r = *temp.get();
+    if (!EvalMultiplicative(in, r)) return 0;
+    switch (op) {
+      case TK_PLUS: target.add(r); break;
+      case TK_MINUS: target.sub(r); break;
+      case TK_CONCAT: target.concat(r); break;
+      case TK_BITAND: target.bitAnd(r); break;
+      case TK_BITOR: target.bitOr(r); break;
+      default: target.bitXor(r); break;
+    }
+  }
+}
+
+int EvalMultiplicative(Interpreter& in, Variable& target) {
+  LevelTemporary temp;
+  if (!temp.get()) return outOfMemory(in);
+  if (!EvalUnary(in, target)) return 0;
+  Lexer& lx = in.scriptReader();
+  for (;;) {
+    TokenCode op = lx.code();
+    if (op != TK_MUL && op != TK_DIV && op != TK_MOD) return 1;
+    lx.nextToken();
+    Variable& r = *temp.get();
+    if (!EvalUnary(in, r)) return 0;
+    if (op == TK_MUL) {
+      target.mul(r);
+      continue;
+    }
+    bool integerForm = op == TK_MOD || !target.usesRealForm(r);
+    if (IsZero(r) || (integerForm && r.asInt() == 0)) {
+      reportErrorHere(in, ERR_DIVIDE_BY_ZERO);
+      return 0;
+    }
+    if (op == TK_DIV)
+      target.div(r);
+    else
+      target.mod(r);
+  }
+}
+
+int EvalUnary(Interpreter& in, Variable& target) {
+  Lexer& lx = in.scriptReader();
+  TokenCode sign = 0;
+  if (lx.code() & TK_SIGN) {
+    sign = lx.code();
+    lx.nextToken();
+  }
+  if (!EvalParenthesized(in, target)) return 0;
+  if (sign == TK_MINUS) target.neg();
+  return 1;
+}
+
+int EvalParenthesized(Interpreter& in, Variable& target) {
+  Lexer& lx = in.scriptReader();
+  if (lx.code() != TK_LPAREN) return EvalOperand(in, target);
+  if (StackExhausted(in)) return 0;
+  lx.nextToken();
+  if (!EvalLogical(in, target)) return 0;
+  if (lx.code() != TK_RPAREN) {
+    reportErrorHere(in, ERR_EXPECTED, ")");
+    return 0;
+  }
+  lx.nextToken();
+  return 1;
+}
+
+int EvalOperand(Interpreter& in, Variable& target) {
+  Lexer& lx = in.scriptReader();
+  switch (lx.code()) {
+    case TK_IDENTIFIER: {
+      String* text = new String();
+      if (!text) return outOfMemory(in);
+      int ok = ReadReference(in, *text);
+      if (ok) {
+        if (lx.nextToken() == TK_LPAREN) {
+          ok = CallSubroutine(in, *text, target);
+        } else {
+          lx.ungetToken();
+          if (in.callStack.count() == 0)
+            ok = readInitialiserReference(in, *text, target);
+          else
+            ok = ReadVariable(in, *text, target);
+        }
+      }
+      delete text;
+      if (!ok) return 0;
+      break;
+    }
+    case TK_INTEGER:
+      target.setInt((i32)parseUnsigned32(lx.text().c_str()));
+      break;
+    case TK_REAL:
+      target.setReal(toStoredReal(std::strtod(lx.text().c_str(), nullptr)));
+      break;
+    case TK_STRING:
+      if (!target.setString(lx.text())) return outOfMemory(in);
+      break;
+    case TK_RPAREN:
+      return 1;  // an empty operand: ")" stays current, the target keeps its value
+    default:
+      reportErrorHere(in, ERR_EXPECTED, "expression");
+      return 0;
+  }
+  lx.nextToken();
+  return 1;
+}
+
+}  // namespace zarn

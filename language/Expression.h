@@ -1,0 +1,34 @@
+// Expression evaluation by recursive descent, computing while it parses.
+//
+// Every level is entered with the first token of its operand current and
+// returns with the first token after its operand current. EvalExpression reads
+// the first token itself and pushes back the token after the expression.
+//
+//   logical        -> comparison { (and | or) comparison }
+//   comparison     -> additive [ (= | <> | < | > | <= | >=) additive ]
+//   additive       -> multiplicative { (+ | - | # | & | "|" | ^) multiplicative }
+//   multiplicative -> unary { (* | / | %) unary }
+//   unary          -> [ + | - ] parenthesized
+//   parenthesized  -> "(" logical ")" | operand
+//   operand        -> reference [ "(" arguments ")" ] | integer | real | string | <empty before ")">
+#pragma once
+#include "core/Types.h"
+
+namespace zarn {
+
+class Interpreter;
+class Variable;
+
+int EvalExpression(Interpreter& in, Variable& target, int required);
+int EvalLogical(Interpreter& in, Variable& target);
+int EvalComparison(Interpreter& in, Variable& target);
+int EvalAdditive(Interpreter& in, Variable& target);
+int EvalMultiplicative(Interpreter& in, Variable& target);
+int EvalUnary(Interpreter& in, Variable& target);
+int EvalParenthesized(Interpreter& in, Variable& target);
+int EvalOperand(Interpreter& in, Variable& target);
+
+int IsTrue(const Variable& value);
+int IsZero(const Variable& value);
+
+}  // namespace zarn

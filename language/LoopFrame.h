@@ -1,0 +1,50 @@
+// Open WHILE and FOR loops, kept on the interpreter's loop stack.
+#pragma once
+#include "core/Variable.h"
+#include "lexer/SourcePosition.h"
+
+namespace zarn {
+
+class LoopFrame : public ListNode {
+ public:
+  static constexpr u16 kFor = 0;
+  static constexpr u16 kWhile = 1;
+  static constexpr u16 kAny = 2;
+
+  SourcePosition position;  // where the next turn starts reading
+  virtual u16 kind() const = 0;
+};
+
+// position: right after the WHILE keyword, where the condition starts.
+class WhileFrame : public LoopFrame {
+ public:
+  u16 kind() const override { return kWhile; }
+};
+
+// position: the start of the line after the FOR statement.
+//
+// The counter is not owned: it is a local, a global or a member. The frame
+// watches it, and when the variable is deleted (its call ended, or an
+// assignment to its parent replaced the members) the pointer is cleared, so
+// the frame can never reach a deleted Variable.
+class ForFrame : public LoopFrame {
+ public:
+  ForFrame();
+  ~ForFrame() override;
+  u16 kind() const override { return kFor; }
+
+  void setCounter(Variable* v);
+  Variable* counter() const { return counter_; }
+
+  Variable limit;
+  Variable step;
+
+ private:
+  static void counterDeleted(Variable* dying);
+  Variable* counter_ = nullptr;
+  ForFrame* olderLive_ = nullptr;  // every live ForFrame, for counterDeleted
+  ForFrame* newerLive_ = nullptr;
+  static ForFrame* newestLive_;
+};
+
+}  // namespace zarn

@@ -1,0 +1,182 @@
+#include "language/References.h"
+
+#include "core/Variable.h"
+#include "language/Expression.h"
+#include "language/Statements.h"
+#include "runner/CallFrame.h"
+#include "runner/Interpreter.h"
+#include "runner/ScriptError.h"
+
+namespace zarn {
+
+namespace {
+
+int outOfMemory(Interpreter& in) {
+  reportErrorHere(in, ERR_OUT_OF_MEMORY);
+  return 0;
+}
+
+// Finds `name` in `list` or appends a new empty, non-constant variable of
+// that name.
+Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name) {
+  Variable* v = static_cast<Variable*>(list.findByName(name));
+  if (v) return v;
+  v = new Variable(false);
+  if (!v) {
+    outOfMemory(in);
+    return nullptr;
+  }
+  list.append(v);
+  if (!v->setName(name)) {
+    outOfMemory(in);
+    return nullptr;
+  }
+  return v;
+}
+
+}  // namespace
+
+// reference -> identifier { "[" expression "]" { identifier | integer | real } }
+int ReadReference(Interpreter& in, String& text) {
+  Lexer& lx = in.scriptReader();
+  if (!text.assign(lx.text())) return outOfMemory(in);
+  lx.nextToken();
+  while (lx.code() == TK_LBRACKET) {
+    if (StackExhausted(in)) return 0;
+    Variable* index = new Variable(false);
+    if (!index) return outOfMemory(in);
+    if (!EvalExpression(in, *index, 1)) {
+      delete index;
+      return 0;
+    }
+    if (lx.nextToken() != TK_RBRACKET) {
+      delete index;
+      reportErrorHere(in, ERR_EXPECTED, "]");
+      return 0;
+    }
+    String indexText;
+    bool ok = index->toString(indexText);
+    delete index;
+    i16 before = text.length();
+    text.appendChar('[').append(indexText).appendChar(']');
+    if (!ok || text.length() != before + indexText.length() + 2) return outOfMemory(in);
+    lx.nextToken();
+    while (lx.code() == TK_IDENTIFIER || lx.code() == TK_INTEGER || lx.code() == TK_REAL) {
+      i16 len = text.length();
+      text.append(lx.text());
+      if (text.length() != len + lx.text().length()) return outOfMemory(in);
+      lx.nextToken();
+    }
+  }
+  lx.ungetToken();
+  return 1;
+}
+
+int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart) {
+  const char* s = text.c_str();
+  i32 n = text.length();
+  i32 stop = -1;
+  for (i32 i = 0; i < n; ++i) {
+    if (s[i] == '.' || (s[i] == '[' && i > 0)) {
+      stop = i;
+      break;
+    }
+  }
+  if (stop < 0) {
+    if (!head.assign(text)) return outOfMemory(in);
+    restStart = -1;
+    return 1;
+  }
+  if (stop == 0) {
+    reportErrorHere(in, ERR_SYNTAX);
+    return 0;
+  }
+  if (!head.assign(s, stop)) return outOfMemory(in);
+  restStart = s[stop] == '.' ? stop + 1 : stop;
+  return 1;
+}
+
+int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out) {
+  String rest(path);
+  Variable* current = &base;
+  for (;;) {
+    String head;
+    i32 restStart = -1;
+    if (!SplitReference(in, rest, head, restStart)) return 0;
+    Variable* member = findOrCreate(in, current->members(), head.c_str());
+    if (!member) return 0;
+    if (restStart < 0) {
+      out = member;
+      return 1;
+    }
+    current = member;
+    String next;
+    if (!next.assign(rest.c_str() + restStart, rest.length() - restStart)) return outOfMemory(in);
+    rest = next;
+  }
+}
+
+int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  if (!frame) return 0;
+  String head;
+  i32 restStart = -1;
+  if (!SplitReference(in, text, head, restStart)) return 0;
+  Variable* v = static_cast<Variable*>(frame->locals.findByName(head.c_str()));
+  if (!v) v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
+  if (!v) v = findOrCreate(in, frame->locals, head.c_str());
+  if (!v) return 0;
+  if (restStart < 0) {
+    out = v;
+    return 1;
+  }
+  return ResolveMembers(in, *v, text.c_str() + restStart, out);
+}
+
+int ReadVariable(Interpreter& in, const String& text, Variable& target) {
+  Variable* v = nullptr;
+  if (!ResolveVariable(in, text, v)) return 0;
+  target.copyFrom(*v);
+  return 1;
+}
+
+int AssignVariable(Interpreter& in, const String& text, const Variable& value) {
+  Variable* v = nullptr;
+  if (!ResolveVariable(in, text, v)) return 0;
+  if (v->isConstant()) {
+    reportErrorHere(in, ERR_ASSIGN_CONSTANT);
+    return 0;
+  }
+  v->copyFrom(value);
+  return 1;
+}
+
+// definition -> (CONST | GLOBAL) reference "=" expression
+int DefineGlobal(Interpreter& in, u16 keyword) {
+  Lexer& lx = in.scriptReader();
+  if (lx.nextToken() != TK_IDENTIFIER) {
+    reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+    return 0;
+  }
+  String text;
+  if (!ReadReference(in, text)) return 0;
+  String head;
+  i32 restStart = -1;
+  if (!SplitReference(in, text, head, restStart)) return 0;
+  Variable* v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
+  if (!v) {
+    v = new Variable(keyword == TK_CONST);
+    if (!v) return outOfMemory(in);
+    in.globals.append(v);
+    if (!v->setName(head)) return outOfMemory(in);
+  }
+  if (restStart >= 0 && !ResolveMembers(in, *v, text.c_str() + restStart, v)) return 0;
+  if (lx.nextToken() != TK_EQ) {
+    reportErrorHere(in, ERR_EXPECTED, "=");
+    return 0;
+  }
+  if (!EvalExpression(in, *v, 1)) return 0;
+  return ExpectEndOfStatement(in);
+}
+
+}  // namespace zarn

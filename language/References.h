@@ -1,0 +1,23 @@
+// References (count, cfg.path, list[i + 1].name): reading them into one
+// canonical text, resolving that text to a Variable, reading and assigning,
+// and the CONST and GLOBAL definitions of the pre-scan.
+#pragma once
+#include "core/Types.h"
+
+namespace zarn {
+
+class Interpreter;
+class String;
+class Variable;
+
+// Called with an identifier current; pushes back the token after the reference.
+int ReadReference(Interpreter& in, String& text);
+// head: the first component; restStart: where the rest begins, -1 for none.
+int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart);
+int ResolveVariable(Interpreter& in, const String& text, Variable*& out);
+int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out);
+int ReadVariable(Interpreter& in, const String& text, Variable& target);
+int AssignVariable(Interpreter& in, const String& text, const Variable& value);
+int DefineGlobal(Interpreter& in, u16 keyword);
+
+}  // namespace zarn

@@ -1,0 +1,182 @@
+#include "language/Statements.h"
+
+#include "core/Variable.h"
+#include "language/Calls.h"
+#include "language/ControlFlow.h"
+#include "language/Expression.h"
+#include "language/References.h"
+#include "language/Subroutine.h"
+#include "platform/Stack.h"
+#include "runner/CallFrame.h"
+#include "runner/Interpreter.h"
+#include "runner/ScriptError.h"
+#include "shell/ShellState.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr size_t kStackReserve = 2048;
+
+// The working record of one running body; on the heap, so a recursion costs
+// the machine stack only its pointer.
+struct BodyRecord : HeapObject {
+  String reference;
+  Variable scratch;  // right sides and call values of this body; never cleared
+  CallFrame* frame = nullptr;
+  bool running = true;
+};
+
+bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT; }
+
+// identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
+int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+  Lexer& lx = in.scriptReader();
+  if (!ReadReference(in, body.reference)) return 0;
+  switch (lx.nextToken()) {
+    case TK_COLON:
+      wasLabel = true;
+      return 1;
+    case TK_LPAREN:
+      return CallSubroutine(in, body.reference, body.scratch);
+    case TK_EQ:
+      if (!EvalExpression(in, body.scratch, 1)) return 0;
+      return AssignVariable(in, body.reference, body.scratch);
+    default:
+      reportErrorHere(in, ERR_SYNTAX);
+      return 0;
+  }
+}
+
+int gotoStatement(Interpreter& in, Subroutine& sub) {
+  Lexer& lx = in.scriptReader();
+  if (lx.nextToken() != TK_IDENTIFIER) {
+    reportErrorHere(in, ERR_EXPECTED, "label");
+    return 0;
+  }
+  Label* label = static_cast<Label*>(sub.labels.findByName(lx.text().c_str()));
+  if (!label) {
+    reportErrorHere(in, ERR_LABEL_NOT_FOUND, lx.text().c_str());
+    return 0;
+  }
+  lx.seek(label->position);
+  return 1;
+}
+
+}  // namespace
+
+int StackExhausted(Interpreter& in) {
+  if (stackRemaining() > kStackReserve) return 0;
+  reportErrorHere(in, ERR_OUT_OF_STACK);
+  return 1;
+}
+
+int IsEndOfStatement(Interpreter& in) { return isEnd(in.scriptReader().code()); }
+
+int ExpectEndOfStatement(Interpreter& in) {
+  Lexer& lx = in.scriptReader();
+  if (!isEnd(lx.code()) && !isEnd(lx.nextToken())) {
+    reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+    return 0;
+  }
+  lx.skipLine();
+  return 1;
+}
+
+int RunBody(Interpreter& in, Subroutine& sub) {
+  BodyRecord* body = new BodyRecord();
+  if (!body) {
+    reportErrorHere(in, ERR_OUT_OF_MEMORY);
+    return 0;
+  }
+  int ok = 0;
+  if (StackExhausted(in)) goto done;
+  body->frame = static_cast<CallFrame*>(in.callStack.last());
+  {
+    Lexer& lx = in.scriptReader();
+    for (;;) {
+      if (!body->running) {
+        ok = 1;
+        break;
+      }
+      TokenCode code = lx.nextToken();
+      if (code == TK_EOF) {
+        ok = 1;
+        break;
+      }
+      if (exitRequested) break;
+      if (breakPending) {
+        breakPending = 0;
+        if (breakEnabled) {
+          reportError(in, ERR_USER_BREAK, kNoLine, nullptr);
+          break;
+        }
+      }
+      int good = 1;
+      bool skipEndTest = false;
+      switch (code) {
+        case TK_IDENTIFIER:
+          good = identifierStatement(in, *body, skipEndTest);
+          break;
+        case TK_END:
+          lx.nextToken();
+          if (lx.code() == TK_SUB) {
+            body->running = false;
+          } else if (lx.code() != TK_IF) {
+            reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+            good = 0;
+          }
+          break;
+        case TK_GOTO:
+          good = gotoStatement(in, sub);
+          break;
+        case TK_RETURN:
+          if (!EvalExpression(in, body->frame->result, 0) || !ExpectEndOfStatement(in)) {
+            good = 0;
+            break;
+          }
+          ok = 1;
+          goto done;
+        case TK_IF:
+          good = ExecIf(in);
+          break;
+        case TK_ELSEIF:
+        case TK_ELSE:
+          good = SkipToEndIf(in);
+          break;
+        case TK_WHILE:
+          good = ExecWhile(in);
+          break;
+        case TK_WEND:
+          good = ExecWend(in);
+          break;
+        case TK_FOR:
+          good = ExecFor(in);
+          break;
+        case TK_NEXT:
+          good = ExecNext(in);
+          skipEndTest = true;
+          break;
+        case TK_EXITLOOP:
+          good = ExecExitLoop(in);
+          break;
+        case TK_COMMENT:
+          lx.skipLine();
+          break;
+        case TK_EOL:
+          break;
+        default:
+          reportErrorHere(in, ERR_SYNTAX);
+          good = 0;
+          break;
+      }
+      if (!good) break;
+      if (!skipEndTest && !ExpectEndOfStatement(in)) break;
+    }
+  }
+done:
+  delete body;
+  return ok;
+}
+
+}  // namespace zarn

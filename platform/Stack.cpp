@@ -1,0 +1,61 @@
+#include "platform/Stack.h"
+
+#include <pthread.h>
+
+namespace zarn {
+
+namespace {
+thread_local const char* tStackBase = nullptr;
+size_t gBudget = size_t(12) * 1024 * 1024;
+// The thread's stack is larger than the budget: library calls made at the
+// deepest permitted point (formatting, file and terminal services) need room.
+constexpr size_t kThreadStack = size_t(20) * 1024 * 1024;
+
+struct Job {
+  int (*fn)(void*);
+  void* arg;
+  int result;
+};
+
+void* threadMain(void* p) {
+  Job* job = static_cast<Job*>(p);
+  stackSetBase();
+  job->result = job->fn(job->arg);
+  return nullptr;
+}
+
+__attribute__((noinline)) const char* currentFrame() {
+  char marker = 0;
+  const char* volatile p = &marker;
+  return p;
+}
+}  // namespace
+
+void stackSetBase() { tStackBase = currentFrame(); }
+void stackSetBudget(size_t bytes) { gBudget = bytes; }
+size_t stackBudget() { return gBudget; }
+
+size_t stackRemaining() {
+  const char* here = currentFrame();
+  if (!tStackBase) tStackBase = here;
+  size_t used = tStackBase > here ? (size_t)(tStackBase - here) : 0;
+  return used >= gBudget ? 0 : gBudget - used;
+}
+
+int runOnInterpreterStack(int (*fn)(void*), void* arg) {
+  Job job{fn, arg, 0};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kThreadStack);
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, threadMain, &job) != 0) {
+    pthread_attr_destroy(&attr);
+    stackSetBase();
+    return fn(arg);  // no thread to be had: run here, still measured
+  }
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+  return job.result;
+}
+
+}  // namespace zarn

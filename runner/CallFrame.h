@@ -1,0 +1,26 @@
+// The records the runner keeps in its lists: call frames and labels.
+#pragma once
+#include "core/Variable.h"
+#include "lexer/SourcePosition.h"
+
+namespace zarn {
+
+// One active call. For a script subroutine `locals` holds its parameters in
+// order and then the variables its body creates; for a built-in exactly its
+// arguments. `result` receives the value the call gives back.
+class CallFrame : public ListNode {
+ public:
+  ObjectList locals;
+  Variable result;
+  // Number of open loops when the call began: loops the call leaves open
+  // (by RETURN, END SUB or a GOTO out of them) are retired when it ends.
+  i32 loopBase = 0;
+};
+
+// A label of a subroutine body; position is taken right after its colon.
+class Label : public NamedObject {
+ public:
+  SourcePosition position;
+};
+
+}  // namespace zarn

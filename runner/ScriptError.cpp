@@ -1,0 +1,76 @@
+#include "runner/ScriptError.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lexer/Lexer.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+#include "runner/Interpreter.h"
+
+namespace zarn {
+
+namespace {
+const char* const kMessages[22] = {
+    "No error",
+    "User break",
+    "Syntax error",
+    "Out of memory",
+    "Out of stack space",
+    "Unable to open script file",
+    "Expected '%s'",
+    "Unexpected '%s'",
+    "Divide by zero",
+    "Subroutine '%s' not found",
+    "Label '%s' not found",
+    "Wrong number of arguments to subroutine '%s'",
+    "'CONST' or 'GLOBAL' definition must appear before subroutines",
+    "You cannot assign a value to a constant",
+    "'WEND' without 'WHILE'",
+    "'NEXT' without 'FOR'",
+    "'IF' without 'END IF'",
+    "Error executing command",
+    "Unable to open file '%s'",
+    "Bad file number",
+    "Too many open files",
+    "Invalid argument",
+};
+}  // namespace
+
+const char* errorMessage(u16 code) { return code <= 21 ? kMessages[code] : nullptr; }
+
+void reportError(Interpreter& in, u16 code, i16 line, const char* argument) {
+  if (in.errorCode != 0) return;
+  if (code <= 21) {
+    Console& out = console();
+    out.writeStdout("Error running script '");
+    out.writeStdout(in.scriptPath.c_str());
+    out.writeStdout("'");
+    if (line != kNoLine) {
+      char number[16];
+      std::snprintf(number, sizeof number, " (line %d)", (int)line);
+      out.writeStdout(number);
+    }
+    out.writeStdout(" : ");
+    const char* message = kMessages[code];
+    const char* hole = std::strstr(message, "%s");
+    if (hole) {
+      out.writeStdout(message, (size_t)(hole - message));
+      out.writeStdout(argument ? argument : "(null)");
+      out.writeStdout(hole + 2);
+    } else {
+      out.writeStdout(message);
+    }
+    out.writeStdout(".\r\n");
+  }
+  in.errorCode = (i16)code;
+}
+
+void reportErrorHere(Interpreter& in, u16 code, const char* argument) {
+  reportError(in, code, in.scriptReader().line(), argument);
+}
+
+int systemErrorNumber() { return fileSystem().lastError(); }
+
+}  // namespace zarn

@@ -1,0 +1,150 @@
+#include "runner/ScriptRunner.h"
+
+#include "core/Memory.h"
+#include "core/Variable.h"
+#include "language/Calls.h"
+#include "language/References.h"
+#include "language/Statements.h"
+#include "language/Subroutine.h"
+#include "runner/CallFrame.h"
+#include "runner/Interpreter.h"
+#include "runner/ScriptError.h"
+#include "shell/ShellState.h"
+
+namespace zarn {
+
+namespace {
+constexpr int kPathBufferSize = 1024;
+}
+
+Subroutine* findSubroutine(Interpreter& in, const char* name) {
+  return static_cast<Subroutine*>(in.subroutines.findByName(name));
+}
+
+int definePredefined(Interpreter& in, const char* name, const char* value) {
+  Variable* v = new Variable(true);
+  if (!v) {
+    reportError(in, ERR_OUT_OF_MEMORY, 0, nullptr);
+    return 0;
+  }
+  in.globals.append(v);
+  if (!v->setName(name) || !v->setString(value)) {
+    reportError(in, ERR_OUT_OF_MEMORY, 0, nullptr);
+    return 0;
+  }
+  return 1;
+}
+
+// One pass over the file: SUB headers, labels, top-level CONST and GLOBAL,
+// the pcode directive. Bodies are not examined.
+int preScan(Interpreter& in) {
+  Lexer& lx = in.scriptReader();
+  Subroutine* current = nullptr;
+  bool subroutineSeen = false;
+  for (;;) {
+    TokenCode c = lx.nextToken();
+    if (c == TK_EOF) {
+      if (current) {
+        reportErrorHere(in, ERR_UNEXPECTED, "end of file");
+        return 0;
+      }
+      return 1;
+    }
+    if (c == TK_PCODE) {
+      if (lx.nextToken() == TK_STRING)
+        lx.setKey(lx.text().c_str());
+      else
+        lx.ungetToken();
+    } else if (!current) {
+      if (c == TK_SUB) {
+        subroutineSeen = true;
+        if (!DeclareSubroutine(in)) return 0;
+        current = static_cast<Subroutine*>(in.subroutines.last());
+      } else if (c == TK_CONST || c == TK_GLOBAL) {
+        if (subroutineSeen) {
+          reportErrorHere(in, ERR_DEFINITION_PLACE);
+          return 0;
+        }
+        if (!DefineGlobal(in, c)) return 0;
+      } else if (c != TK_COMMENT) {
+        if (!ExpectEndOfStatement(in)) return 0;
+      }
+    } else if (c == TK_END) {
+      if (lx.nextToken() == TK_SUB) {
+        current = nullptr;
+        if (!ExpectEndOfStatement(in)) return 0;
+      }
+    } else if (c == TK_IDENTIFIER) {
+      String name;
+      if (!name.assign(lx.text())) {
+        reportErrorHere(in, ERR_OUT_OF_MEMORY);
+        return 0;
+      }
+      if (lx.nextToken() == TK_COLON) {
+        Label* label = new Label();
+        if (!label) {
+          reportErrorHere(in, ERR_OUT_OF_MEMORY);
+          return 0;
+        }
+        current->labels.append(label);
+        if (!label->setName(name)) {
+          reportErrorHere(in, ERR_OUT_OF_MEMORY);
+          return 0;
+        }
+        lx.tell(label->position);
+      } else {
+        lx.ungetToken();
+      }
+    }
+    lx.skipLine();
+  }
+}
+
+int runScript(Interpreter& in, char** vector, int count) {
+  char* buffer = static_cast<char*>(memAlloc(kPathBufferSize));
+  if (buffer) {
+    in.fullPath(vector[0], buffer, kPathBufferSize);
+    in.scriptPath.assign(buffer);
+    memFree(buffer);
+  } else {
+    in.scriptPath.assign(vector[0]);
+  }
+  in.globals.clear();
+  in.subroutines.clear();
+  in.loopStack.clear();
+  in.callStack.clear();
+  in.errorCode = 0;
+  in.exitCode = 0;
+  Lexer& lx = in.scriptReader();
+  if (!lx.open(in.scriptPath.c_str())) {
+    reportError(in, ERR_OPEN_SCRIPT, kNoLine, nullptr);
+    return 0;
+  }
+  if (!definePredefined(in, "zscenv", "WINDOWS")) return 0;
+  if (appPath) definePredefined(in, "zscapppath", appPath);
+  in.scriptArgs = vector;
+  in.scriptArgCount = (i16)count;
+  if (!preScan(in)) return 0;
+  CallFrame* frame = new CallFrame();
+  if (!frame) {
+    reportError(in, ERR_OUT_OF_MEMORY, kNoLine, nullptr);
+    return 0;
+  }
+  in.callStack.append(frame);
+  Subroutine* main = findSubroutine(in, "main");
+  if (!main) {
+    reportError(in, ERR_SUB_NOT_FOUND, kNoLine, "main");
+    return 0;
+  }
+  lx.seek(main->bodyPosition);
+  u16 savedScreen = textScreenEnabled;
+  u16 savedBreak = breakEnabled;
+  if (!RunBody(in, *main)) return 0;
+  in.exitCode = (i16)frame->result.asInt();
+  in.callStack.clear();
+  breakEnabled = savedBreak;
+  textScreenEnabled = savedScreen;
+  return 1;
+}
+
+}  // namespace zarn
