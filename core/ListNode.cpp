@@ -27,7 +27,7 @@ void ObjectList::remove(ListNode* node) {
   delete node;
 }
 
-void ObjectList::clear() {
+void ObjectList::clearNodes() {
   ListNode* node = head_;
   head_ = tail_ = nullptr;
   count_ = 0;

@@ -37,7 +37,9 @@ class ObjectList {
 
   void append(ListNode* node);
   void remove(ListNode* node);  // unlinks and deletes; null is ignored
-  void clear();
+  void clear() {
+    if (head_) clearNodes();
+  }
 
   ListNode* at(i32 index) const;
   i32 count() const { return count_; }
@@ -50,6 +52,7 @@ class ObjectList {
   NamedObject* findByName(const char* name) const;
 
  private:
+  void clearNodes();
   ListNode* head_ = nullptr;
   ListNode* tail_ = nullptr;
   i32 count_ = 0;  // 32-bit: arrays may hold far more than 32767 elements

@@ -9,6 +9,21 @@ namespace {
 // free. 16 bytes keep the payload aligned for any type.
 constexpr size_t kHeader = 16;
 
+// Small blocks are recycled through free lists, one per 16-byte size class:
+// the interpreter allocates and frees many short texts and values per
+// statement. Sanitizer builds hand every block to malloc so that misuse is
+// still caught.
+constexpr bool kPooling = kMemoryPooling;
+constexpr size_t kClassStep = 16;
+constexpr size_t kPooledMax = 512;
+constexpr size_t kClasses = kPooledMax / kClassStep;
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* gFree[kClasses + 1] = {};
+
+size_t classOf(size_t n) { return (n + kClassStep - 1) / kClassStep; }
+
 size_t gBudget = size_t(256) * 1024 * 1024;
 size_t gInUse = 0;
 u64 gCount = 0;
@@ -25,7 +40,18 @@ void* memAlloc(size_t n) {
   }
   if (n == 0) n = 1;
   if (n > gBudget || gInUse > gBudget - n) return nullptr;
-  void* raw = std::malloc(n + kHeader);
+  void* raw;
+  if (kPooling && n <= kPooledMax) {
+    size_t c = classOf(n);
+    if (gFree[c]) {
+      raw = gFree[c];
+      gFree[c] = gFree[c]->next;
+    } else {
+      raw = std::malloc(c * kClassStep + kHeader);
+    }
+  } else {
+    raw = std::malloc(n + kHeader);
+  }
   if (!raw) return nullptr;
   *static_cast<size_t*>(raw) = n;
   gInUse += n;
@@ -35,7 +61,15 @@ void* memAlloc(size_t n) {
 void memFree(void* p) {
   if (!p) return;
   char* raw = static_cast<char*>(p) - kHeader;
-  gInUse -= *reinterpret_cast<size_t*>(raw);
+  size_t n = *reinterpret_cast<size_t*>(raw);
+  gInUse -= n;
+  if (kPooling && n <= kPooledMax) {
+    FreeBlock* b = reinterpret_cast<FreeBlock*>(raw);
+    size_t c = classOf(n);
+    b->next = gFree[c];
+    gFree[c] = b;
+    return;
+  }
   std::free(raw);
 }
 

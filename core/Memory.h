@@ -9,6 +9,20 @@
 
 namespace zarn {
 
+// Whether small blocks and scratch objects are recycled. Off in sanitizer
+// builds, so that every misuse reaches the sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryPooling = false;
+#else
+constexpr bool kMemoryPooling = true;
+#endif
+#else
+constexpr bool kMemoryPooling = true;
+#endif
+
 void* memAlloc(size_t n);  // null on failure; n == 0 gives a valid 1-byte block
 void memFree(void* p);     // null is ignored
 

@@ -24,7 +24,10 @@ class String : public HeapObject {
     if (this != &other) assign(other);
     return *this;
   }
-  void clear() { assign("", 0); }
+  void clear() {
+    if (length_ == 0 && storage_.size() == 1) return;  // already the empty text in a 1-byte block
+    assign("", 0);
+  }
 
   // On failure the text is unchanged.
   String& appendChar(char c);

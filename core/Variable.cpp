@@ -83,7 +83,7 @@ Variable::~Variable() {
 
 void Variable::dropContents() {
   members_.clear();
-  setAttachment(nullptr);
+  if (attachment_) setAttachment(nullptr);
 }
 
 void Variable::setInt(i32 n) {
@@ -196,7 +196,8 @@ void Variable::copyFrom(const Variable& source) {
     copy->copyFrom(*m);
     copy->setName(m->name());
   }
-  setAttachment(source.attachment_ ? source.attachment_->clone() : nullptr);
+  if (source.attachment_ || attachment_)
+    setAttachment(source.attachment_ ? source.attachment_->clone() : nullptr);
 }
 
 bool Variable::usesRealForm(const Variable& r) const {

@@ -28,7 +28,7 @@ struct CallRecord : HeapObject {
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
   for (;;) {
     lx.ungetToken();
@@ -48,7 +48,7 @@ int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
 }
 
 int callScriptSubroutine(Interpreter& in, Subroutine& sub, CallRecord& call, CallFrame& frame) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (frame.locals.count() != sub.parameterCount) {
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, sub.name().c_str());
     return 0;
@@ -108,7 +108,7 @@ int CallSubroutine(Interpreter& in, const String& name, Variable& destination) {
 
 // header -> SUB name "(" [ name { [","] name } [","] ] ")"
 int DeclareSubroutine(Interpreter& in) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (lx.nextToken() != TK_IDENTIFIER) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;

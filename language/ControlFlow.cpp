@@ -5,6 +5,7 @@
 #include "language/LoopFrame.h"
 #include "language/References.h"
 #include "language/Statements.h"
+#include "language/Temporaries.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
 
@@ -51,7 +52,7 @@ bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c
 // A condition, then THEN or the end of the line, then nothing more.
 int readCondition(Interpreter& in, Variable& value) {
   if (!EvalExpression(in, value, 1)) return 0;
-  TokenCode c = in.scriptReader().nextToken();
+  TokenCode c = in.reader().nextToken();
   if (c != TK_THEN && !isEnd(c)) {
     reportErrorHere(in, ERR_EXPECTED, "THEN");
     return 0;
@@ -77,7 +78,7 @@ void RetireLoops(Interpreter& in, i32 base) {
 }
 
 int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   int depth = 1;
   while (depth > 0) {
     TokenCode c = lx.nextToken();
@@ -108,14 +109,12 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
 
 // IF expression [THEN]
 int ExecIf(Interpreter& in) {
-  Variable* value = new Variable(false);
+  ScopedTemp holder;
+  Variable* value = holder.get();
   if (!value) return outOfMemory(in);
   int ok = readCondition(in, *value);
-  if (!ok || IsTrue(*value)) {
-    delete value;
-    return ok;
-  }
-  Lexer& lx = in.scriptReader();
+  if (!ok || IsTrue(*value)) return ok;
+  Lexer& lx = in.reader();
   for (;;) {
     TokenCode c = lx.nextToken();
     if (c == TK_EOF) break;
@@ -123,28 +122,23 @@ int ExecIf(Interpreter& in) {
       if (!SkipBlock(in, TK_IF, TK_IF, 1)) break;
     } else if (c == TK_ELSEIF) {
       if (!readCondition(in, *value)) {
-        delete value;
         return 0;
       }
       if (IsTrue(*value)) {
-        delete value;
         return 1;
       }
     } else if (c == TK_ELSE) {
-      delete value;
       return ExpectEndOfStatement(in);
     } else if (c == TK_END) {
       TokenCode after = lx.nextToken();
       if (after == TK_SUB) break;
       if (after == TK_IF) {
-        delete value;
         return 1;
       }
     } else if (c == TK_COMMENT) {
       lx.skipLine();
     }
   }
-  delete value;
   reportErrorHere(in, ERR_IF_WITHOUT_END_IF);
   return 0;
 }
@@ -162,13 +156,13 @@ int ExecWhile(Interpreter& in) {
   WhileFrame* frame = new WhileFrame();
   if (!frame) return outOfMemory(in);
   in.loopStack.append(frame);
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   lx.tell(frame->position);
-  Variable* value = new Variable(false);
+  ScopedTemp holder;
+  Variable* value = holder.get();
   if (!value) return outOfMemory(in);
   int ok = EvalExpression(in, *value, 1) && ExpectEndOfStatement(in);
   bool holds = ok && IsTrue(*value);
-  delete value;
   if (!ok) return 0;
   if (holds) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
@@ -180,12 +174,12 @@ int ExecWend(Interpreter& in) {
     reportErrorHere(in, ERR_WEND_WITHOUT_WHILE);
     return 0;
   }
-  in.scriptReader().seek(frame->position);
-  Variable* value = new Variable(false);
+  in.reader().seek(frame->position);
+  ScopedTemp holder;
+  Variable* value = holder.get();
   if (!value) return outOfMemory(in);
   int ok = EvalExpression(in, *value, 1) && ExpectEndOfStatement(in);
   bool holds = ok && IsTrue(*value);
-  delete value;
   if (!ok) return 0;
   if (holds) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
@@ -196,7 +190,7 @@ int ExecFor(Interpreter& in) {
   ForFrame* frame = new ForFrame();
   if (!frame) return outOfMemory(in);
   in.loopStack.append(frame);
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (lx.nextToken() != TK_IDENTIFIER) {
     reportErrorHere(in, ERR_EXPECTED, "variable");
     return 0;
@@ -216,12 +210,12 @@ int ExecFor(Interpreter& in) {
   if (!memberCounter) {
     if (!EvalExpression(in, *counter, 1)) return 0;
   } else {
-    Variable* start = new Variable(false);
+    ScopedTemp holder;
+    Variable* start = holder.get();
     if (!start) return outOfMemory(in);
     start->copyFrom(*counter);
     int ok = EvalExpression(in, *start, 1);
     if (ok && frame->counter()) frame->counter()->copyFrom(*start);
-    delete start;
     if (!ok) return 0;
   }
   if (lx.nextToken() != TK_TO) {
@@ -255,14 +249,14 @@ int ExecNext(Interpreter& in) {
     popLoop(in);
     return 1;
   }
-  in.scriptReader().seek(frame->position);
+  in.reader().seek(frame->position);
   counter->add(frame->step);
   if (counter->asInt() <= frame->limit.asInt()) return 1;
   return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
 }
 
 int ExecExitLoop(Interpreter& in) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   LoopFrame* frame = FindLoop(in, LoopFrame::kAny);
   if (!frame) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());

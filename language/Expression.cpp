@@ -5,6 +5,7 @@
 #include "core/Variable.h"
 #include "language/Calls.h"
 #include "language/References.h"
+#include "language/Temporaries.h"
 #include "language/Statements.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
@@ -16,15 +17,7 @@ namespace {
 // The temporary of a two-operand level: all right operands of the level are
 // evaluated into it in turn, so it still holds the previous right operand
 // when the next one is read (an empty operand "()" keeps that value).
-class LevelTemporary {
- public:
-  LevelTemporary() : v_(new Variable(false)) {}
-  ~LevelTemporary() { delete v_; }
-  Variable* get() { return v_; }
-
- private:
-  Variable* v_;
-};
+using LevelTemporary = ScopedTemp;
 
 int outOfMemory(Interpreter& in) {
   reportErrorHere(in, ERR_OUT_OF_MEMORY);
@@ -51,10 +44,18 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
     v = static_cast<Variable*>(v->members().findByName(head.c_str()));
     rest = next < 0 ? -1 : rest + next;
   }
-  if (v)
-    target.copyFrom(*v);
-  else
+  if (!v) {
     target.setEmpty();
+    return 1;
+  }
+  // The initialiser is evaluated straight into the variable being defined,
+  // which may be a member of v (GLOBAL p.q = p): copy v as it stands first,
+  // or the copy would walk into the members it is creating.
+  Variable* snapshot = new Variable(false);
+  if (!snapshot) return outOfMemory(in);
+  snapshot->copyFrom(*v);
+  target.copyFrom(*snapshot);
+  delete snapshot;
   return 1;
 }
 
@@ -64,7 +65,7 @@ int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
 int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
 int EvalExpression(Interpreter& in, Variable& target, int required) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
     if (required) {
@@ -82,7 +83,7 @@ int EvalLogical(Interpreter& in, Variable& target) {
   LevelTemporary temp;
   if (!temp.get()) return outOfMemory(in);
   if (!EvalComparison(in, target)) return 0;
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   while (lx.code() & TK_LOGICAL) {
     TokenCode op = lx.code();
     lx.nextToken();
@@ -97,7 +98,7 @@ int EvalComparison(Interpreter& in, Variable& target) {
   LevelTemporary temp;
   if (!temp.get()) return outOfMemory(in);
   if (!EvalAdditive(in, target)) return 0;
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (lx.code() & TK_COMPARE) {
     TokenCode op = lx.code();
     lx.nextToken();
@@ -119,7 +120,7 @@ int EvalAdditive(Interpreter& in, Variable& target) {
   LevelTemporary temp;
   if (!temp.get()) return outOfMemory(in);
   if (!EvalMultiplicative(in, target)) return 0;
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   for (;;) {
     TokenCode op = lx.code();
     if (op != TK_PLUS && op != TK_MINUS && op != TK_CONCAT && op != TK_BITAND && op != TK_BITOR &&
@@ -143,7 +144,7 @@ int EvalMultiplicative(Interpreter& in, Variable& target) {
   LevelTemporary temp;
   if (!temp.get()) return outOfMemory(in);
   if (!EvalUnary(in, target)) return 0;
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   for (;;) {
     TokenCode op = lx.code();
     if (op != TK_MUL && op != TK_DIV && op != TK_MOD) return 1;
@@ -167,7 +168,7 @@ int EvalMultiplicative(Interpreter& in, Variable& target) {
 }
 
 int EvalUnary(Interpreter& in, Variable& target) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   TokenCode sign = 0;
   if (lx.code() & TK_SIGN) {
     sign = lx.code();
@@ -179,7 +180,7 @@ int EvalUnary(Interpreter& in, Variable& target) {
 }
 
 int EvalParenthesized(Interpreter& in, Variable& target) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (lx.code() != TK_LPAREN) return EvalOperand(in, target);
   if (StackExhausted(in)) return 0;
   lx.nextToken();
@@ -193,10 +194,11 @@ int EvalParenthesized(Interpreter& in, Variable& target) {
 }
 
 int EvalOperand(Interpreter& in, Variable& target) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   switch (lx.code()) {
     case TK_IDENTIFIER: {
-      String* text = new String();
+      ScopedText holder;
+      String* text = holder.get();
       if (!text) return outOfMemory(in);
       int ok = ReadReference(in, *text);
       if (ok) {
@@ -210,7 +212,6 @@ int EvalOperand(Interpreter& in, Variable& target) {
             ok = ReadVariable(in, *text, target);
         }
       }
-      delete text;
       if (!ok) return 0;
       break;
     }

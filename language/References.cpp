@@ -3,6 +3,7 @@
 #include "core/Variable.h"
 #include "language/Expression.h"
 #include "language/Statements.h"
+#include "language/Temporaries.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
@@ -34,29 +35,33 @@ Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name) {
   return v;
 }
 
+// A local of the running call, else a global, else a new local.
+Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* name) {
+  Variable* v = static_cast<Variable*>(frame.locals.findByName(name));
+  if (!v) v = static_cast<Variable*>(in.globals.findByName(name));
+  if (!v) v = findOrCreate(in, frame.locals, name);
+  return v;
+}
+
 }  // namespace
 
 // reference -> identifier { "[" expression "]" { identifier | integer | real } }
 int ReadReference(Interpreter& in, String& text) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (!text.assign(lx.text())) return outOfMemory(in);
   lx.nextToken();
   while (lx.code() == TK_LBRACKET) {
     if (StackExhausted(in)) return 0;
-    Variable* index = new Variable(false);
+    ScopedTemp holder;
+    Variable* index = holder.get();
     if (!index) return outOfMemory(in);
-    if (!EvalExpression(in, *index, 1)) {
-      delete index;
-      return 0;
-    }
+    if (!EvalExpression(in, *index, 1)) return 0;
     if (lx.nextToken() != TK_RBRACKET) {
-      delete index;
       reportErrorHere(in, ERR_EXPECTED, "]");
       return 0;
     }
     String indexText;
     bool ok = index->toString(indexText);
-    delete index;
     i16 before = text.length();
     text.appendChar('[').append(indexText).appendChar(']');
     if (!ok || text.length() != before + indexText.length() + 2) return outOfMemory(in);
@@ -119,12 +124,25 @@ int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*&
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   if (!frame) return 0;
+  // A plain name (no member, no index) is its own head.
+  const char* s = text.c_str();
+  bool plain = true;
+  for (i32 i = 0, n = text.length(); i < n; ++i) {
+    if (s[i] == '.' || (s[i] == '[' && i > 0)) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    Variable* v = lookupOrCreateLocal(in, *frame, s);
+    if (!v) return 0;
+    out = v;
+    return 1;
+  }
   String head;
   i32 restStart = -1;
   if (!SplitReference(in, text, head, restStart)) return 0;
-  Variable* v = static_cast<Variable*>(frame->locals.findByName(head.c_str()));
-  if (!v) v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
-  if (!v) v = findOrCreate(in, frame->locals, head.c_str());
+  Variable* v = lookupOrCreateLocal(in, *frame, head.c_str());
   if (!v) return 0;
   if (restStart < 0) {
     out = v;
@@ -153,7 +171,7 @@ int AssignVariable(Interpreter& in, const String& text, const Variable& value) {
 
 // definition -> (CONST | GLOBAL) reference "=" expression
 int DefineGlobal(Interpreter& in, u16 keyword) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (lx.nextToken() != TK_IDENTIFIER) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;

@@ -31,7 +31,7 @@ bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c
 
 // identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
 int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (!ReadReference(in, body.reference)) return 0;
   switch (lx.nextToken()) {
     case TK_COLON:
@@ -49,7 +49,7 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (lx.nextToken() != TK_IDENTIFIER) {
     reportErrorHere(in, ERR_EXPECTED, "label");
     return 0;
@@ -71,10 +71,10 @@ int StackExhausted(Interpreter& in) {
   return 1;
 }
 
-int IsEndOfStatement(Interpreter& in) { return isEnd(in.scriptReader().code()); }
+int IsEndOfStatement(Interpreter& in) { return isEnd(in.reader().code()); }
 
 int ExpectEndOfStatement(Interpreter& in) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (!isEnd(lx.code()) && !isEnd(lx.nextToken())) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;
@@ -93,7 +93,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
   if (StackExhausted(in)) goto done;
   body->frame = static_cast<CallFrame*>(in.callStack.last());
   {
-    Lexer& lx = in.scriptReader();
+    Lexer& lx = in.reader();
     for (;;) {
       if (!body->running) {
         ok = 1;

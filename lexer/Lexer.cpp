@@ -21,10 +21,14 @@ class TextCollector {
   }
   void flush() {
     if (n_ > 0) {
+      // As with appends of one character each, a text at the length limit
+      // takes nothing more: the rest of the token is dropped, not a chunk.
+      i32 room = String::kMaxLength - target_.length();
+      i32 n = n_ < room ? n_ : room;
       if (target_.length() == 0)
-        target_.assign(buf_, n_);
+        target_.assign(buf_, n);
       else
-        target_.appendBytes(buf_, n_);  // on failure the text comes out shorter
+        target_.appendBytes(buf_, n);  // on failure the text comes out shorter
       n_ = 0;
     }
   }
@@ -57,18 +61,21 @@ void Lexer::reset() {
   line_ = 1;
   lineAdvancePending_ = false;
   token_.name().clear();
+  text_ = &token_.name();
   token_.code = TK_NONE;
   charHeldBack_ = false;
   tokenHeldBack_ = false;
 }
 
 void Lexer::setToken(const String& text, TokenCode code) {
-  token_.name().assign(text);
+  if (&text != &token_.name()) token_.name().assign(text);
+  text_ = &token_.name();
   token_.code = code;
 }
 
 void Lexer::setToken(const char* text, TokenCode code) {
   token_.name().assign(text);
+  text_ = &token_.name();
   token_.code = code;
 }
 
@@ -80,6 +87,7 @@ TokenCode Lexer::skipLine() {
 bool Lexer::setKey(const char* key) {
   memFree(key_);
   key_ = nullptr;
+  keyChanged();
   size_t n = std::strlen(key);
   key_ = static_cast<u8*>(memAlloc(n + 1));
   if (!key_) return false;
@@ -97,6 +105,9 @@ TokenCode Lexer::nextToken() {
     lineAdvancePending_ = false;
     line_ = (i16)(line_ + 1);
   }
+  const bool decoding = key_ && decodeFromLine_ <= line_;
+  if (lookupToken(decoding)) return token_.code;
+  text_ = &token_.name();
   int c;
   do c = getChar(); while (c != -1 && c != '\n' && c <= 32);
 
@@ -193,6 +204,7 @@ TokenCode Lexer::nextToken() {
     }
   }
   token_.code = code;
+  storeToken(decoding);
   return code;
 }
 

@@ -28,7 +28,9 @@ class Lexer : public HeapObject {
 
   TokenCode nextToken();
   TokenCode code() const { return token_.code; }
-  const String& text() const { return token_.name(); }
+  // The current token's text. It may live in the reader's token cache: copy
+  // it before reading on if it must outlive the next token.
+  const String& text() const { return *text_; }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   void ungetChar() { charHeldBack_ = true; }
@@ -40,6 +42,20 @@ class Lexer : public HeapObject {
   bool setKey(const char* key);
 
  protected:
+  // A reader may keep the tokens it has scanned, by position, and hand them
+  // out again instead of scanning afresh (the script is re-read for every
+  // loop turn and call). lookupToken is asked before a scan and returns
+  // true when it has set the current token and the reading state exactly as
+  // the scan would have; storeToken is told about each scan, from `start`.
+  virtual bool lookupToken(bool decoding) {
+    (void)decoding;
+    return false;
+  }
+  virtual void storeToken(bool decoding) { (void)decoding; }
+  virtual void keyChanged() {}
+
+  const String* text_ = &token_.name();
+
   bool charHeldBack_ = false;
   bool tokenHeldBack_ = false;
   i16 line_ = 1;

@@ -47,6 +47,12 @@ class Interpreter : public HeapObject {
   virtual u16 ext();
   virtual void fullPath(const char* name, char* buffer, int size) = 0;
   virtual Lexer& scriptReader() = 0;
+  // scriptReader(), asked once: the statement machinery reads through it
+  // for every token.
+  Lexer& reader() {
+    if (!reader_) reader_ = &scriptReader();
+    return *reader_;
+  }
 
   ObjectList subroutines;  // Subroutine, in source order
   ObjectList globals;      // Variable: predefined names, CONST and GLOBAL
@@ -57,6 +63,9 @@ class Interpreter : public HeapObject {
   char** scriptArgs = nullptr;  // owned by the caller of execute
   i16 scriptArgCount = 0;
   i16 errorCode = 0;
+
+ private:
+  Lexer* reader_ = nullptr;
 };
 
 // Whether `name` is longer than ".ZSC" and ends in it, letter case ignored.

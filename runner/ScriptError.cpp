@@ -68,7 +68,7 @@ void reportError(Interpreter& in, u16 code, i16 line, const char* argument) {
 }
 
 void reportErrorHere(Interpreter& in, u16 code, const char* argument) {
-  reportError(in, code, in.scriptReader().line(), argument);
+  reportError(in, code, in.reader().line(), argument);
 }
 
 int systemErrorNumber() { return fileSystem().lastError(); }

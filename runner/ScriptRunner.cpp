@@ -38,7 +38,7 @@ int definePredefined(Interpreter& in, const char* name, const char* value) {
 // One pass over the file: SUB headers, labels, top-level CONST and GLOBAL,
 // the pcode directive. Bodies are not examined.
 int preScan(Interpreter& in) {
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   Subroutine* current = nullptr;
   bool subroutineSeen = false;
   for (;;) {
@@ -115,7 +115,7 @@ int runScript(Interpreter& in, char** vector, int count) {
   in.callStack.clear();
   in.errorCode = 0;
   in.exitCode = 0;
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   if (!lx.open(in.scriptPath.c_str())) {
     reportError(in, ERR_OPEN_SCRIPT, kNoLine, nullptr);
     return 0;
