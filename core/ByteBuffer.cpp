@@ -6,15 +6,32 @@
 
 namespace zarn {
 
-ByteBuffer::~ByteBuffer() { memFree(data_); }
+namespace {
+// Every one-byte block requested with resize (the empty text of a String:
+// just its terminator) is this shared byte, which only ever holds 0. Empty
+// texts are made all the time; this way they cost no allocation.
+u8 gEmptyBlock[1] = {0};
+
+void release(u8* block) {
+  if (block != gEmptyBlock) memFree(block);
+}
+}  // namespace
+
+ByteBuffer::~ByteBuffer() { release(data_); }
 
 bool ByteBuffer::resize(i32 n) {
   if (n == capacity_) return true;
-  memFree(data_);
+  release(data_);
   data_ = nullptr;
   capacity_ = 0;
   if (n <= 0) return true;
   if (n > 32767) return false;  // a 16-bit size cannot describe it
+  if (n == 1) {
+    gEmptyBlock[0] = 0;
+    data_ = gEmptyBlock;
+    capacity_ = 1;
+    return true;
+  }
   data_ = static_cast<u8*>(memAlloc((size_t)n));
   if (!data_) return false;
   capacity_ = (i16)n;
@@ -23,7 +40,7 @@ bool ByteBuffer::resize(i32 n) {
 
 bool ByteBuffer::grow(i32 n) {
   if (n <= 0) {
-    memFree(data_);
+    release(data_);
     data_ = nullptr;
     capacity_ = 0;
     return true;
@@ -32,7 +49,7 @@ bool ByteBuffer::grow(i32 n) {
   u8* block = static_cast<u8*>(memAlloc((size_t)n));
   if (!block) return false;
   if (data_) std::memcpy(block, data_, (size_t)(capacity_ < n ? capacity_ : n));
-  memFree(data_);
+  release(data_);
   data_ = block;
   capacity_ = (i16)n;
   return true;

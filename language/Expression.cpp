@@ -16,8 +16,9 @@ namespace {
 
 // The temporary of a two-operand level: all right operands of the level are
 // evaluated into it in turn, so it still holds the previous right operand
-// when the next one is read (an empty operand "()" keeps that value).
-using LevelTemporary = ScopedTemp;
+// when the next one is read (an empty operand "()" keeps that value). It is
+// made when the first operator of the level is met.
+using LevelTemporary = LazyTemp;
 
 int outOfMemory(Interpreter& in) {
   reportErrorHere(in, ERR_OUT_OF_MEMORY);
@@ -81,11 +82,11 @@ int EvalExpression(Interpreter& in, Variable& target, int required) {
 
 int EvalLogical(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!temp.get()) return outOfMemory(in);
   if (!EvalComparison(in, target)) return 0;
   Lexer& lx = in.reader();
   while (lx.code() & TK_LOGICAL) {
     TokenCode op = lx.code();
+    if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
     if (!EvalComparison(in, *temp.get())) return 0;
     bool a = target.asInt() != 0, b = temp.get()->asInt() != 0;
@@ -96,11 +97,11 @@ int EvalLogical(Interpreter& in, Variable& target) {
 
 int EvalComparison(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!temp.get()) return outOfMemory(in);
   if (!EvalAdditive(in, target)) return 0;
   Lexer& lx = in.reader();
   if (lx.code() & TK_COMPARE) {
     TokenCode op = lx.code();
+    if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
     Variable& r = *temp.get();
     if (!EvalAdditive(in, r)) return 0;
@@ -118,7 +119,6 @@ int EvalComparison(Interpreter& in, Variable& target) {
 
 int EvalAdditive(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!temp.get()) return outOfMemory(in);
   if (!EvalMultiplicative(in, target)) return 0;
   Lexer& lx = in.reader();
   for (;;) {
@@ -126,6 +126,7 @@ int EvalAdditive(Interpreter& in, Variable& target) {
     if (op != TK_PLUS && op != TK_MINUS && op != TK_CONCAT && op != TK_BITAND && op != TK_BITOR &&
         op != TK_BITXOR)
       return 1;
+    if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
     Variable& r = *temp.get();
     if (!EvalMultiplicative(in, r)) return 0;
@@ -142,12 +143,12 @@ int EvalAdditive(Interpreter& in, Variable& target) {
 
 int EvalMultiplicative(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!temp.get()) return outOfMemory(in);
   if (!EvalUnary(in, target)) return 0;
   Lexer& lx = in.reader();
   for (;;) {
     TokenCode op = lx.code();
     if (op != TK_MUL && op != TK_DIV && op != TK_MOD) return 1;
+    if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
     Variable& r = *temp.get();
     if (!EvalUnary(in, r)) return 0;

@@ -15,6 +15,31 @@ void releaseTemp(Variable* v);
 String* acquireText();
 void releaseText(String* s);
 
+// A small free list of records of one type, reused instead of allocated:
+// calls and bodies need one each. `reset` makes a record as good as new.
+template <typename T>
+class RecordPool {
+ public:
+  T* acquire() {
+    if (kMemoryPooling && count_ > 0) return kept_[--count_];
+    return new T();
+  }
+  void release(T* r) {
+    if (!r) return;
+    if (kMemoryPooling && count_ < kKept) {
+      r->reset();
+      kept_[count_++] = r;
+      return;
+    }
+    delete r;
+  }
+
+ private:
+  static constexpr int kKept = 64;
+  T* kept_[kKept];
+  int count_ = 0;
+};
+
 // Holds one temporary for a scope.
 class ScopedTemp {
  public:
@@ -26,6 +51,23 @@ class ScopedTemp {
 
  private:
   Variable* v_;
+};
+
+// A temporary made only when first needed, then kept for the scope: an
+// operator level needs one only when an operator follows its first operand.
+class LazyTemp {
+ public:
+  LazyTemp() = default;
+  ~LazyTemp() { releaseTemp(v_); }
+  LazyTemp(const LazyTemp&) = delete;
+  LazyTemp& operator=(const LazyTemp&) = delete;
+  Variable* get() {
+    if (!v_) v_ = acquireTemp();
+    return v_;
+  }
+
+ private:
+  Variable* v_ = nullptr;
 };
 
 class ScopedText {
