@@ -1,0 +1,463 @@
+#include "platform/HostConsole.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/HostServices.h"
+#include "platform/PcCharset.h"
+#include "platform/Terminal.h"
+
+namespace zarn {
+
+namespace {
+
+u64 steadyMs() {
+  using namespace std::chrono;
+  return (u64)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// PC colour number (blue = 1, green = 2, red = 4) to ANSI (red = 1, green = 2, blue = 4).
+constexpr u8 kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// How long a terminal may take to say where its cursor is.
+constexpr int kCursorQueryMs = 300;
+
+}  // namespace
+
+HostConsole::HostConsole(OutputSink* sink, Mode mode, bool ownsTerminal, int normalAttribute)
+    : sink_(sink), mode_(mode), ownsTerminal_(ownsTerminal), screen_(normalAttribute) {
+  lastRenderMs_ = steadyMs();
+  if (mode_ == Mode::Terminal) {
+    if (ownsTerminal_) querySize();
+    render();  // the terminal is cleared at start
+    flushOut();
+  }
+}
+
+HostConsole::~HostConsole() { flushOut(); }
+
+// ---- The output buffer -------------------------------------------------
+
+void HostConsole::put(const char* data, size_t n) {
+  if (n > sizeof out_ - outLen_) {
+    flushOut();
+    if (n > sizeof out_) {
+      sink_->write(data, n);
+      return;
+    }
+  }
+  std::memcpy(out_ + outLen_, data, n);
+  outLen_ += n;
+}
+
+void HostConsole::putText(const char* text) { put(text, std::strlen(text)); }
+
+void HostConsole::putNumber(int n) {
+  char digits[12];
+  int len = 0;
+  u32 v = n < 0 ? 0u : (u32)n;
+  do {
+    digits[len++] = (char)('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  char text[12];
+  for (int i = 0; i < len; ++i) text[i] = digits[len - 1 - i];
+  put(text, (size_t)len);
+}
+
+void HostConsole::flushOut() {
+  if (outLen_ == 0) return;
+  sink_->write(out_, outLen_);
+  outLen_ = 0;
+}
+
+// Long output shows (or reaches the pipe) while it is being written; the
+// clock is read once per call, not per byte.
+void HostConsole::afterOutput() {
+  if (renderIntervalMs_ == 0) return;
+  u64 now = steadyMs();
+  if (now - lastRenderMs_ < renderIntervalMs_) return;
+  if (mode_ == Mode::Terminal) {
+    render();
+  } else {
+    lastRenderMs_ = now;
+  }
+  flushOut();
+}
+
+// ---- Output paths ------------------------------------------------------
+
+void HostConsole::write(const char* data, size_t n) {
+  if (n == 0) return;
+  screen_.write(data, n);
+  if (mode_ == Mode::Stream) {
+    const char* p = data;
+    const char* end = data + n;
+    if (lastWasLf_ && *p == '\r') ++p;  // the pair was split between calls
+    lastWasLf_ = false;
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
+      if (!lf) {
+        put(p, (size_t)(end - p));
+        break;
+      }
+      put(p, (size_t)(lf + 1 - p));
+      p = lf + 1;
+      if (p == end) {
+        lastWasLf_ = true;
+        break;
+      }
+      if (*p == '\r') ++p;
+    }
+  }
+  afterOutput();
+}
+
+void HostConsole::screenWriteStdout(const char* data, size_t n) {
+  const char* p = data;
+  const char* end = data + n;
+  while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
+    if (!lf) {
+      screen_.write(p, (size_t)(end - p));
+      return;
+    }
+    screen_.write(p, (size_t)(lf - p));
+    screen_.write("\r\n", 2);
+    p = lf + 1;
+  }
+}
+
+void HostConsole::writeStdout(const char* data, size_t n) {
+  if (n == 0) return;
+  screenWriteStdout(data, n);
+  if (mode_ == Mode::Stream) {
+    put(data, n);
+    lastWasLf_ = data[n - 1] == '\n';
+  }
+  afterOutput();
+}
+
+void HostConsole::flush() {
+  if (mode_ == Mode::Terminal) render();
+  flushOut();
+  sink_->flush();
+}
+
+// ---- Screen operations -------------------------------------------------
+
+void HostConsole::clearWindow() { screen_.clearWindow(); }
+void HostConsole::gotoXY(int x, int y) { screen_.gotoXY(x, y); }
+int HostConsole::whereX() { return screen_.whereX(); }
+int HostConsole::whereY() { return screen_.whereY(); }
+void HostConsole::setAttribute(int attr) { screen_.setAttribute(attr); }
+void HostConsole::selectMode(int mode) { screen_.selectMode(mode); }
+void HostConsole::setCursorShape(int shape) { screen_.setCursorShape(shape); }
+TextInfo HostConsole::info() { return screen_.info(); }
+
+bool HostConsole::readRect(int left, int top, int right, int bottom, u8* cells) {
+  return screen_.readRect(left, top, right, bottom, cells);
+}
+
+bool HostConsole::writeRect(int left, int top, int right, int bottom, const u8* cells) {
+  return screen_.writeRect(left, top, right, bottom, cells);
+}
+
+// ---- Terminal drawing --------------------------------------------------
+
+void HostConsole::setTerminalSize(int cols, int rows) {
+  if (cols <= 0 || rows <= 0) {
+    cols = VirtualScreen::kMaxWidth;
+    rows = VirtualScreen::kMaxHeight;
+  }
+  if (cols == termCols_ && rows == termRows_) return;
+  termCols_ = cols;
+  termRows_ = rows;
+  fullRepaint_ = true;  // the terminal may have rearranged what it showed
+}
+
+int HostConsole::visibleCols() const { return screen_.width() < termCols_ ? screen_.width() : termCols_; }
+int HostConsole::visibleRows() const { return screen_.height() < termRows_ ? screen_.height() : termRows_; }
+
+void HostConsole::forgetDrawn(int top, int bottom) {
+  for (int row = top; row <= bottom; ++row)
+    for (int col = 0; col < VirtualScreen::kMaxWidth; ++col)
+      drawn_[row * VirtualScreen::kMaxWidth + col].known = false;
+}
+
+void HostConsole::forgetTerminalState() {
+  termCol_ = termRow_ = -1;
+  sgr_ = -1;
+  shownShape_ = -1;
+}
+
+void HostConsole::moveTo(int col, int row) {
+  if (col == termCol_ && row == termRow_) return;
+  put("\033[", 2);
+  putNumber(row + 1);
+  put(";", 1);
+  putNumber(col + 1);
+  put("H", 1);
+  termCol_ = col;
+  termRow_ = row;
+}
+
+void HostConsole::setSgr(u8 attr) {
+  if (sgr_ == attr) return;
+  int fg = ((attr & 8) ? 90 : 30) + kAnsiColour[attr & 7];
+  int bg = 40 + kAnsiColour[(attr >> 4) & 7];
+  put("\033[", 2);
+  putNumber(fg);
+  put(";", 1);
+  putNumber(bg);
+  put("m", 1);
+  sgr_ = attr;
+}
+
+void HostConsole::emitChar(u8 ch) {
+  if (!utf8_) {
+    char c = (ch < 32 || ch == 127) ? ' ' : (char)ch;
+    put(&c, 1);
+    return;
+  }
+  char enc[4];
+  put(enc, pcCharUtf8(ch, enc));
+}
+
+// Moves the drawn picture the way the window scrolled, using the terminal's
+// own scrolling region; rows that scroll in are drawn afresh.
+void HostConsole::replayScrolls(const VirtualScreen::Changes& changes) {
+  if (changes.scrolls == 0) return;
+  int rows = visibleRows();
+  int top = changes.scrollTop;
+  int bottom = changes.scrollBottom < rows - 1 ? changes.scrollBottom : rows - 1;
+  if (changes.scrollsMixed || top > bottom) {
+    forgetDrawn(0, rows - 1);
+    return;
+  }
+  int k = changes.scrolls;
+  if (k > bottom - top) {
+    forgetDrawn(top, bottom);
+    return;
+  }
+  put("\033[", 2);
+  putNumber(top + 1);
+  put(";", 1);
+  putNumber(bottom + 1);
+  put("r", 1);
+  termCol_ = termRow_ = -1;
+  moveTo(0, bottom);
+  for (int i = 0; i < k; ++i) put("\n", 1);
+  put("\033[r", 3);  // margins back to the whole terminal; this homes the cursor
+  termCol_ = termRow_ = -1;
+  const int stride = VirtualScreen::kMaxWidth;
+  std::memmove(&drawn_[top * stride], &drawn_[(top + k) * stride],
+               sizeof(Drawn) * (size_t)((bottom - top + 1 - k) * stride));
+  forgetDrawn(bottom - k + 1, bottom);
+}
+
+void HostConsole::showCursor() {
+  int rows = visibleRows(), cols = visibleCols();
+  int col = screen_.cursorCol() < cols ? screen_.cursorCol() : cols - 1;
+  int row = screen_.cursorRow() < rows ? screen_.cursorRow() : rows - 1;
+  moveTo(col, row);
+  int shape = screen_.cursorShape();
+  if (shape != VirtualScreen::kHidden && shape != VirtualScreen::kBlock) shape = VirtualScreen::kUnderline;
+  if (shape == shownShape_) return;
+  if (shape == VirtualScreen::kHidden)
+    putText("\033[?25l");
+  else if (shape == VirtualScreen::kBlock)
+    putText("\033[?25h\033[2 q");
+  else
+    putText("\033[?25h\033[4 q");
+  shownShape_ = shape;
+}
+
+void HostConsole::render() {
+  lastRenderMs_ = steadyMs();
+  if (ownsTerminal_) {
+    if (terminalTakeResized()) querySize();
+    if (terminalTakeContinued()) fullRepaint_ = true;
+  }
+  u32 bells = screen_.takeBells();
+  if (!screen_.hasChanges() && !fullRepaint_ && bells == 0) return;
+  VirtualScreen::Changes changes = screen_.takeChanges();
+  if (changes.modeChanged) fullRepaint_ = true;
+
+  if (fullRepaint_) {
+    putText("\033[0m\033[2J");
+    forgetTerminalState();
+    forgetDrawn(0, VirtualScreen::kMaxHeight - 1);
+    fullRepaint_ = false;
+  } else {
+    replayScrolls(changes);
+  }
+  if (ownsTerminal_) updateRestoreText();
+
+  const int rows = visibleRows(), cols = visibleCols();
+  for (int row = 0; row < rows; ++row) {
+    Drawn* line = &drawn_[row * VirtualScreen::kMaxWidth];
+    for (int col = 0; col < cols; ++col) {
+      const Cell& want = screen_.cell(col, row);
+      if (line[col].known && line[col].cell == want) continue;
+      moveTo(col, row);
+      setSgr(want.attr);
+      emitChar(want.ch);
+      line[col].cell = want;
+      line[col].known = true;
+      // At the terminal's last column the cursor waits to wrap: its place
+      // is not to be trusted.
+      termCol_ = col + 1 < termCols_ ? col + 1 : -1;
+    }
+  }
+  if (bells > 0) put("\a", 1);
+  showCursor();
+}
+
+// ---- Hand-over ---------------------------------------------------------
+
+void HostConsole::updateRestoreText() {
+  int rows = visibleRows();
+  if (rows == restoreRows_) return;
+  restoreRows_ = rows;
+  char text[64];
+  size_t len = 0;
+  auto add = [&](const char* s) {
+    size_t n = std::strlen(s);
+    std::memcpy(text + len, s, n);
+    len += n;
+  };
+  add("\033[0m\033[?25h\033[0 q\033[");
+  char num[12];
+  int nlen = 0;
+  for (int v = rows; v > 0; v /= 10) num[nlen++] = (char)('0' + v % 10);
+  while (nlen > 0) text[len++] = num[--nlen];
+  add(";1H\r\n");
+  terminalSetRestoreText(text, len);
+}
+
+void HostConsole::restore() {
+  if (mode_ == Mode::Terminal) {
+    render();
+    putText("\033[0m\033[?25h\033[0 q");
+    moveTo(0, visibleRows() - 1);
+    put("\r\n", 2);
+    forgetTerminalState();
+  }
+  flushOut();
+  sink_->flush();
+  if (ownsTerminal_) terminalSetInputMode(InputMode::Original);
+}
+
+void HostConsole::suspendForChild() {
+  flush();
+  if (mode_ == Mode::Terminal) {
+    // The child starts where the shell's cursor is, in the terminal's own
+    // colours and cursor.
+    putText("\033[0m\033[?25h\033[0 q");
+    forgetTerminalState();
+    flushOut();
+    sink_->flush();
+  }
+  if (ownsTerminal_) terminalSetInputMode(InputMode::Original);
+}
+
+void HostConsole::resumeAfterChild() {
+  if (ownsTerminal_) terminalSetInputMode(InputMode::Idle);
+  if (mode_ != Mode::Terminal) return;
+  forgetTerminalState();
+  if (ownsTerminal_) querySize();
+  if (!adoptChildCursor()) fullRepaint_ = true;
+}
+
+void HostConsole::querySize() {
+  winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+    setTerminalSize(ws.ws_col, ws.ws_row);
+}
+
+// What a child program printed stays on the terminal: the screen is taken
+// to be blank where the shell cannot know what is shown, and the cursor goes
+// where the child left it. The terminal is scrolled first when the child
+// left its cursor below the screen's rows.
+bool HostConsole::adoptChildCursor() {
+  int row = 0, col = 0;
+  if (!ownsTerminal_ || !terminalQueryCursor(kCursorQueryMs, &row, &col)) return false;
+
+  int rows = visibleRows();
+  if (row > rows) {
+    moveTo(0, termRows_ - 1);
+    for (int i = rows; i < row; ++i) put("\n", 1);
+    termCol_ = termRow_ = -1;
+    row = rows;
+  }
+  screen_.blankScreen();
+  screen_.placeCursor(col - 1, row - 1);
+  screen_.takeChanges();
+  Cell blank;
+  blank.attr = (u8)screen_.normalAttribute();
+  for (Drawn& d : drawn_) {
+    d.cell = blank;
+    d.known = true;
+  }
+  return true;
+}
+
+// ---- The process's console ---------------------------------------------
+
+namespace {
+
+// Standard output by write(2), whole buffers, resumed after signals.
+class FdSink : public OutputSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void write(const char* data, size_t n) override {
+    while (n > 0) {
+      ssize_t w = ::write(fd_, data, n);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return;  // nowhere to report it; the output is lost, as with a full disk
+      }
+      data += w;
+      n -= (size_t)w;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+bool localeIsUtf8() {
+  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* name : names) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    for (const char* p = v; *p; ++p) {
+      if ((p[0] == 'U' || p[0] == 'u') && (p[1] == 'T' || p[1] == 't') && (p[2] == 'F' || p[2] == 'f')) {
+        const char* q = p[3] == '-' ? p + 4 : p + 3;
+        if (q[0] == '8') return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+Console* createHostConsole() {
+  static FdSink sink(STDOUT_FILENO);
+  terminalSaveModes();
+  bool terminal = isatty(STDOUT_FILENO) != 0;
+  HostConsole* c = new (std::nothrow)
+      HostConsole(&sink, terminal ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
+  if (c) c->setUtf8(localeIsUtf8());
+  return c;
+}
+
+}  // namespace zarn

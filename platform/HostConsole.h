@@ -1,0 +1,123 @@
+// The console on the host, in one of two modes fixed at start:
+//
+// Terminal mode (standard output is a terminal): the terminal shows the
+// virtual screen in its top-left cells. Each render compares the screen with
+// what was drawn last and sends only the differences: cursor moves, SGR
+// colours (the PC foreground with its bright bit as colours 30-37/90-97, the
+// background's three bits as 40-47; the blink bit is not shown), characters,
+// then the cursor's place and shape (DECTCEM to hide or show, DECSCUSR for
+// block or underline). Scrolls of a full-width window are replayed as
+// terminal scrolls, so what a child program left on the terminal moves with
+// the picture. Renders happen at flush() and, during long output, whenever
+// the render interval has passed since the last one.
+//
+// Stream mode: bytes go to the output as written; write() drops a carriage
+// return that directly follows a line feed, writeStdout() changes nothing.
+//
+// In both modes every operation also acts on the virtual screen, and both
+// output paths share one buffer, so their bytes stay in order.
+#pragma once
+#include "core/Types.h"
+#include "platform/Console.h"
+#include "platform/VirtualScreen.h"
+
+namespace zarn {
+
+class HostConsole : public Console {
+ public:
+  enum class Mode { Terminal, Stream };
+
+  // Everything goes to `sink` (not owned). With `ownsTerminal` the console
+  // is the process's real one: it follows the terminal's size, hands the
+  // terminal's input modes over around child programs, asks the terminal
+  // where a child left the cursor, and keeps the signal handlers' restore
+  // text current. Tests leave it off.
+  HostConsole(OutputSink* sink, Mode mode, bool ownsTerminal = false, int normalAttribute = 7);
+  ~HostConsole() override;
+
+  void write(const char* data, size_t n) override;
+  void writeStdout(const char* data, size_t n) override;
+  void flush() override;
+
+  void clearWindow() override;
+  void gotoXY(int x, int y) override;
+  int whereX() override;
+  int whereY() override;
+  void setAttribute(int attr) override;
+  void selectMode(int mode) override;
+  void setCursorShape(int shape) override;
+  TextInfo info() override;
+  bool readRect(int left, int top, int right, int bottom, u8* cells) override;
+  bool writeRect(int left, int top, int right, int bottom, const u8* cells) override;
+
+  bool isTerminal() override { return mode_ == Mode::Terminal; }
+  void suspendForChild() override;
+  void resumeAfterChild() override;
+  void restore() override;
+
+  // Terminal mode: the terminal's size in cells; the picture is clipped to
+  // it. Without a size (the default) nothing is clipped.
+  void setTerminalSize(int cols, int rows);
+  // Milliseconds of output after which a render (or, in stream mode, a
+  // flush) happens without waiting for flush(); 0 waits for flush().
+  void setRenderInterval(u32 ms) { renderIntervalMs_ = ms; }
+  // Characters as UTF-8 renderings of the PC character set (else the bytes
+  // themselves, control codes shown as blanks).
+  void setUtf8(bool on) { utf8_ = on; }
+
+  const VirtualScreen& screen() const { return screen_; }
+
+  static constexpr u32 kDefaultRenderIntervalMs = 30;
+
+ private:
+  struct Drawn {
+    Cell cell;
+    bool known = false;
+  };
+
+  void put(const char* data, size_t n);
+  void putText(const char* text);
+  void putNumber(int n);
+  void flushOut();
+  void afterOutput();
+  void screenWriteStdout(const char* data, size_t n);
+
+  // Terminal drawing.
+  void render();
+  void replayScrolls(const VirtualScreen::Changes& changes);
+  void moveTo(int col, int row);
+  void setSgr(u8 attr);
+  void emitChar(u8 ch);
+  void showCursor();
+  void forgetDrawn(int top, int bottom);
+  void forgetTerminalState();
+  int visibleCols() const;
+  int visibleRows() const;
+  void updateRestoreText();
+  void querySize();
+  bool adoptChildCursor();
+
+  OutputSink* sink_;
+  Mode mode_;
+  bool ownsTerminal_;
+  VirtualScreen screen_;
+
+  char out_[16384];
+  size_t outLen_ = 0;
+  bool lastWasLf_ = false;  // stream mode: the last byte passed on was a line feed
+
+  u32 renderIntervalMs_ = kDefaultRenderIntervalMs;
+  u64 lastRenderMs_ = 0;
+  bool utf8_ = false;
+
+  // What the terminal shows, as far as this console knows.
+  Drawn drawn_[VirtualScreen::kMaxWidth * VirtualScreen::kMaxHeight];
+  bool fullRepaint_ = true;   // clear the terminal and draw everything
+  int termCols_ = VirtualScreen::kMaxWidth, termRows_ = VirtualScreen::kMaxHeight;
+  int termCol_ = -1, termRow_ = -1;  // terminal cursor, -1 when unknown
+  int sgr_ = -1;                     // attribute the terminal draws with, -1 unknown
+  int shownShape_ = -1;              // cursor shape shown, -1 unknown
+  int restoreRows_ = -1;             // rows the restore text moves below
+};
+
+}  // namespace zarn

@@ -1,0 +1,30 @@
+// Terminal key bytes to PC keys. Pure logic, shared by the host keyboard
+// and its tests.
+#pragma once
+#include "core/Types.h"
+
+namespace zarn {
+
+struct DecodedKey {
+  // Bytes taken from the input; 0 when the bytes so far begin a sequence
+  // that more bytes may complete (nothing is taken then).
+  size_t length = 0;
+  // The key: a character code 1..255; 0 for an extended key whose scan code
+  // is `scan`; -1 when the bytes taken are a sequence that means no PC key.
+  int code = -1;
+  int scan = 0;
+};
+
+// Decodes the first key of `n` bytes from a terminal in raw mode. With
+// `final` set no further bytes are coming soon, so an unfinished sequence
+// is taken as it stands: a lone ESC is the Esc key (27).
+//
+// Enter is 13 (from CR or LF), Backspace 8 (also DEL 127). Cursor and
+// function keys (CSI and SS3 sequences of xterm, VT220 and the Linux
+// console, modifiers ignored) become extended keys: Up 72, Down 80, Left 75,
+// Right 77, Home 71, End 79, PgUp 73, PgDn 81, Ins 82, Del 83, F1-F10 59-68,
+// F11 133, F12 134, Shift-Tab 15; Ctrl-@ (byte 0) is extended key 3. ESC
+// followed by a byte that starts no sequence is the Esc key alone.
+DecodedKey decodeTerminalKey(const u8* p, size_t n, bool final);
+
+}  // namespace zarn

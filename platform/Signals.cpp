@@ -1,0 +1,86 @@
+#include "platform/Signals.h"
+
+#include <csignal>
+#include <unistd.h>
+
+#include "platform/Terminal.h"
+#include "shell/ShellState.h"
+
+// Under the sanitizers their own reports of a crash come first.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ZARN_SANITIZED 1
+#endif
+#endif
+
+namespace zarn {
+
+namespace {
+
+volatile sig_atomic_t gBreaksIgnored = 0;
+bool gInstalled = false;
+
+void onBreak(int) {
+  if (!gBreaksIgnored) breakPending = 1;
+}
+
+// Puts the terminal back, then dies of the same signal with its default
+// action (SA_NODEFER lets the raised signal through at once). The quit key
+// typed for a child program reaches the shell too and is left to the child.
+void onFatal(int sig) {
+  if (sig == SIGQUIT && gBreaksIgnored) return;
+  terminalRestoreNow();
+  struct sigaction sa;
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(sig, &sa, nullptr);
+  raise(sig);
+}
+
+// A stop from outside (the terminal's own suspend key is off): hand the
+// terminal back first, and take it again when continued.
+void onStop(int) {
+  terminalRestoreNow();
+  raise(SIGSTOP);
+}
+
+void onContinue(int) {
+  terminalReapplyMode();
+  terminalNoteContinued();
+}
+
+void onResize(int) { terminalNoteResized(); }
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa;
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  if (gInstalled) return;
+  gInstalled = true;
+  install(SIGINT, onBreak, SA_RESTART);
+  install(SIGTERM, onFatal, SA_NODEFER);
+  install(SIGHUP, onFatal, SA_NODEFER);
+  install(SIGQUIT, onFatal, SA_NODEFER);
+#ifndef ZARN_SANITIZED
+  // A crash must not leave the terminal without echo either.
+  const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+  for (int sig : crashes) install(sig, onFatal, SA_NODEFER);
+#endif
+  install(SIGTSTP, onStop, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
+  install(SIGWINCH, onResize, SA_RESTART);
+}
+
+void setBreaksIgnored(bool ignored) { gBreaksIgnored = ignored ? 1 : 0; }
+
+}  // namespace zarn

@@ -1,0 +1,19 @@
+// The process's signal handling.
+//
+// SIGINT is the keyboard break: it only sets breakPending, and interrupted
+// system calls resume (SA_RESTART), so a break never ends the shell.
+// SIGTERM, SIGHUP and SIGQUIT put the terminal back as it was and then end
+// the process with the signal's default action.
+#pragma once
+
+namespace zarn {
+
+// Safe to call more than once; initHostPlatform() calls it.
+void installSignalHandlers();
+
+// While true, a SIGINT does not even set breakPending (a child program owns
+// the keyboard). The handler stays installed, so a child started meanwhile
+// still gets the default SIGINT action across exec.
+void setBreaksIgnored(bool ignored);
+
+}  // namespace zarn

@@ -1,0 +1,23 @@
+// Line input at the keyboard with echo and editing: the shell prompt's
+// command line and the getstr built-in.
+#pragma once
+
+namespace zarn {
+
+// Reads one line into `dest` (`size` bytes): at most size - 1 characters
+// and a terminating NUL. Typed characters are echoed through the console;
+// Backspace and Left arrow take back the last one ("\b \b"); other extended
+// keys are ignored; Ctrl-C is stored as the character 3; Enter ends the line
+// and is not echoed. The limit travels in one byte, as in the DOS line
+// input: (size - 1) & 255 characters, so a size above 256 counts modulo 256.
+//
+// When the input ends (a pipe or file at its end) the line ends there,
+// keeping what was typed, and *endOfInput (when given) is set to true;
+// otherwise it is left as it was.
+//
+// Returns nonzero when the line is not empty; 0 for an empty line, for a
+// size of 0 or less, and when the scratch area cannot be had (dest is then
+// empty).
+int readConsoleLine(char* dest, int size, bool* endOfInput = nullptr);
+
+}  // namespace zarn

@@ -1,0 +1,569 @@
+#include "platform/HostConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/HostKeyboard.h"
+#include "platform/KeyDecoder.h"
+#include "platform/Platform.h"
+
+namespace zarn {
+namespace {
+
+class CaptureSink : public OutputSink {
+ public:
+  void write(const char* data, size_t n) override { bytes.append(data, n); }
+  std::string bytes;
+};
+
+// ---- Stream mode -------------------------------------------------------
+
+TEST(HostConsoleTest, StreamDropsACarriageReturnRightAfterALineFeed) {
+  struct Step {
+    bool console;  // write() or writeStdout()
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"printl line ends", {{true, "a\n\r"}, {true, "b\n\r"}}, "a\nb\n"},
+      {"pair split between calls", {{true, "a\n"}, {true, "\rb"}}, "a\nb"},
+      {"CR LF is left alone", {{true, "a\r\nb"}}, "a\r\nb"},
+      {"only the first CR goes", {{true, "\n\r\r"}}, "\n\r"},
+      {"a lone CR stays", {{true, "\rx"}, {true, "\r"}}, "\rx\r"},
+      {"standard output is unchanged", {{false, "x\n\r"}, {false, "\n"}, {false, "\ry"}}, "x\n\r\n\ry"},
+      {"the paths keep their order", {{true, "a"}, {false, "b\n"}, {true, "c"}, {false, "d"}}, "ab\ncd"},
+      {"a console CR after a standard-output LF", {{false, "e\n"}, {true, "\rf"}}, "e\nf"},
+      {"empty writes change nothing", {{true, "a\n"}, {true, ""}, {false, ""}, {true, "\r"}}, "a\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureSink sink;
+    HostConsole con(&sink, HostConsole::Mode::Stream);
+    for (const Step& s : c.steps) {
+      if (s.console)
+        con.write(s.text.data(), s.text.size());
+      else
+        con.writeStdout(s.text.data(), s.text.size());
+    }
+    con.flush();
+    EXPECT_EQ(sink.bytes, c.out);
+  }
+}
+
+TEST(HostConsoleTest, StreamOutputLargerThanTheBufferStaysWhole) {
+  CaptureSink sink;
+  HostConsole con(&sink, HostConsole::Mode::Stream);
+  con.setRenderInterval(0);
+  std::string in, expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string line = "line " + std::to_string(i);
+    in += line + "\n\r";
+    expected += line + "\n";
+  }
+  std::string big(40000, 'q');
+  con.write(in.data(), in.size());
+  con.writeStdout(big.data(), big.size());
+  con.write("\n\r", 2);
+  con.flush();
+  EXPECT_EQ(sink.bytes, expected + big + "\n");
+}
+
+TEST(HostConsoleTest, StreamKeepsTheVirtualCursorRight) {
+  CaptureSink sink;
+  HostConsole con(&sink, HostConsole::Mode::Stream);
+  con.write("abc", 3);
+  EXPECT_EQ(con.whereX(), 4);
+  con.write("\n\r", 2);  // the CR is not passed on but still moves the cursor
+  EXPECT_EQ(con.whereX(), 1);
+  EXPECT_EQ(con.whereY(), 2);
+  con.writeStdout("xy\n", 3);  // standard output's LF is CR LF on the screen
+  EXPECT_EQ(con.whereX(), 1);
+  EXPECT_EQ(con.whereY(), 3);
+  con.gotoXY(10, 10);
+  con.write("\a", 1);  // the bell byte goes out as it is
+  con.flush();
+  EXPECT_EQ(sink.bytes, "abc\nxy\n\a");
+  EXPECT_EQ(con.info().curX, 10);
+  EXPECT_FALSE(con.isTerminal());
+}
+
+// ---- Terminal mode -----------------------------------------------------
+
+// A small VT terminal: enough of CUP, SGR, ED, DECSTBM, DECTCEM and LF to
+// check that what the console sends draws the virtual screen.
+class MiniTerminal {
+ public:
+  MiniTerminal(int cols, int rows)
+      : cols_(cols), rows_(rows), cells_((size_t)(cols * rows)), bottom_(rows - 1) {}
+
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      unsigned char c = (unsigned char)bytes[i];
+      if (c == 0x1B) {
+        ASSERT_LT(i + 1, bytes.size());
+        ASSERT_EQ(bytes[i + 1], '[') << "only CSI sequences are expected";
+        size_t j = i + 2;
+        std::string params;
+        while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) params += bytes[j++];
+        ASSERT_LT(j, bytes.size());
+        csi(params, bytes[j]);
+        i = j;
+      } else if (c == '\n') {
+        lineFeed();
+      } else if (c == '\r') {
+        col_ = 0;
+      } else if (c == '\a') {
+        ++bells;
+      } else {
+        ASSERT_GE(c, 0x20) << "control byte drawn";
+        if (col_ >= cols_) {  // pending wrap
+          col_ = 0;
+          lineFeed();
+        }
+        Cell& cell = at(col_, row_);
+        cell.ch = c;
+        cell.attr = attr_;
+        ++col_;
+      }
+    }
+  }
+
+  struct Cell {
+    unsigned char ch = ' ';
+    int attr = -1;  // -1: the terminal's default colours
+  };
+  const Cell& cell(int col, int row) const { return cells_[(size_t)(row * cols_ + col)]; }
+  int col() const { return col_; }
+  int row() const { return row_; }
+  bool cursorVisible = true;
+  int cursorStyle = 0;
+  int bells = 0;
+
+ private:
+  Cell& at(int col, int row) { return cells_[(size_t)(row * cols_ + col)]; }
+  void clear() {
+    for (Cell& c : cells_) c = Cell();
+  }
+  void lineFeed() {
+    if (row_ == bottom_) {
+      for (int r = top_; r < bottom_; ++r)
+        for (int c = 0; c < cols_; ++c) at(c, r) = at(c, r + 1);
+      for (int c = 0; c < cols_; ++c) at(c, bottom_) = Cell();
+    } else if (row_ < rows_ - 1) {
+      ++row_;
+    }
+  }
+  static std::vector<int> numbers(const std::string& p) {
+    std::vector<int> out;
+    int v = 0;
+    bool any = false;
+    for (char ch : p) {
+      if (ch >= '0' && ch <= '9') {
+        v = v * 10 + (ch - '0');
+        any = true;
+      } else if (ch == ';') {
+        out.push_back(any ? v : 0);
+        v = 0;
+        any = false;
+      }
+    }
+    out.push_back(any ? v : 0);
+    return out;
+  }
+  void csi(const std::string& params, char final) {
+    std::vector<int> n = numbers(params);
+    if (final == 'H') {
+      row_ = std::min(std::max(n[0], 1), rows_) - 1;
+      col_ = std::min(std::max(n.size() > 1 ? n[1] : 1, 1), cols_) - 1;
+    } else if (final == 'J') {
+      EXPECT_EQ(n[0], 2);
+      clear();
+    } else if (final == 'm') {
+      int fg = -1, bg = -1;
+      for (int v : n) {
+        if (v == 0) {
+          attr_ = -1;
+        } else if (v >= 30 && v <= 37) {
+          fg = fromAnsi(v - 30);
+        } else if (v >= 90 && v <= 97) {
+          fg = fromAnsi(v - 90) | 8;
+        } else if (v >= 40 && v <= 47) {
+          bg = fromAnsi(v - 40);
+        } else {
+          ADD_FAILURE() << "unexpected SGR " << v;
+        }
+      }
+      if (fg >= 0 || bg >= 0) {
+        EXPECT_TRUE(fg >= 0 && bg >= 0) << "colours come in pairs";
+        attr_ = fg | bg << 4;
+      }
+    } else if (final == 'r') {
+      top_ = params.empty() ? 0 : n[0] - 1;
+      bottom_ = params.empty() ? rows_ - 1 : n[1] - 1;
+      row_ = col_ = 0;
+    } else if (final == 'h' || final == 'l') {
+      EXPECT_EQ(params, "?25");
+      cursorVisible = final == 'h';
+    } else if (final == 'q') {
+      cursorStyle = n[0];
+    } else {
+      ADD_FAILURE() << "unexpected CSI " << params << final;
+    }
+  }
+  static int fromAnsi(int a) {
+    static const int pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return pc[a];
+  }
+
+  int cols_, rows_;
+  std::vector<Cell> cells_;
+  int bottom_;  // scrolling region, rows top_ .. bottom_
+  int top_ = 0;
+  int col_ = 0, row_ = 0;
+  int attr_ = -1;
+};
+
+struct TerminalFixture {
+  CaptureSink sink;
+  HostConsole con{&sink, HostConsole::Mode::Terminal};
+  MiniTerminal term;
+  size_t seen = 0;
+
+  TerminalFixture(int cols = 100, int rows = 40) : term(cols, rows) {
+    con.setRenderInterval(0);
+    if (cols < 132 || rows < 60) con.setTerminalSize(cols, rows);
+  }
+  // Feeds what the console sent since the last call; returns it.
+  std::string pump() {
+    con.flush();
+    std::string fresh = sink.bytes.substr(seen);
+    seen = sink.bytes.size();
+    term.feed(fresh);
+    return fresh;
+  }
+  // The terminal must show the screen (clipped to the terminal) and its cursor.
+  void expectShowsScreen(int termCols, int termRows) {
+    const VirtualScreen& s = con.screen();
+    int rows = std::min(s.height(), termRows), cols = std::min(s.width(), termCols);
+    for (int row = 0; row < rows; ++row)
+      for (int col = 0; col < cols; ++col) {
+        const Cell& want = s.cell(col, row);
+        const MiniTerminal::Cell& got = term.cell(col, row);
+        ASSERT_EQ(got.ch, want.ch == 0 ? ' ' : want.ch) << "at " << col << "," << row;
+        ASSERT_EQ(got.attr, want.attr & 0x7F) << "at " << col << "," << row;  // blink is not shown
+      }
+    EXPECT_EQ(term.col(), std::min(s.cursorCol(), cols - 1));
+    EXPECT_EQ(term.row(), std::min(s.cursorRow(), rows - 1));
+  }
+};
+
+TEST(HostConsoleTest, TerminalDrawsTheScreenAndOnlyChangesAfterwards) {
+  TerminalFixture f;
+  f.pump();
+  f.expectShowsScreen(100, 40);
+  // Beyond the screen the terminal stays in its own colours.
+  EXPECT_EQ(f.term.cell(85, 3).attr, -1);
+  EXPECT_EQ(f.term.cell(5, 30).attr, -1);
+
+  f.con.setAttribute(0x1E);
+  f.con.write("Hello", 5);
+  f.con.setAttribute(0xC9);  // blink bit, light blue on red
+  f.con.write(" PC\n\r", 5);
+  std::string sent = f.pump();
+  f.expectShowsScreen(100, 40);
+  EXPECT_LT(sent.size(), 100u) << "only the changed cells are drawn";
+  EXPECT_EQ(f.term.cell(0, 0).attr, 0x1E);
+  EXPECT_EQ(f.term.cell(6, 0).attr, 0x49);  // blink is not shown
+
+  EXPECT_EQ(f.pump(), "") << "nothing changed, nothing sent";
+
+  f.con.gotoXY(40, 12);
+  f.pump();
+  f.expectShowsScreen(100, 40);
+}
+
+TEST(HostConsoleTest, TerminalFollowsScrollsAndLongOutput) {
+  TerminalFixture f;
+  f.pump();
+  for (int i = 0; i < 60; ++i) {
+    std::string line = "row " + std::to_string(i) + (i % 7 == 0 ? " with more text on it" : "");
+    f.con.setAttribute(i % 16 | (i % 8) << 4);
+    f.con.write(line.data(), line.size());
+    f.con.write("\n\r", 2);
+    if (i % 9 == 0) f.pump();  // several scrolls between renders too
+  }
+  f.pump();
+  f.expectShowsScreen(100, 40);
+
+  // Blank rows scrolling in are drawn in the screen's colours, not left as
+  // the terminal filled them.
+  f.con.setAttribute(0x17);
+  for (int i = 0; i < 3; ++i) {
+    f.con.write("\n", 1);
+    f.pump();
+    f.expectShowsScreen(100, 40);
+  }
+
+  // Standard output and rectangles show as well.
+  f.con.writeStdout("a\nb\nc\n", 6);
+  u8 cells[2 * 3 * 2];
+  for (int i = 0; i < 12; i += 2) {
+    cells[i] = (u8)('0' + i);
+    cells[i + 1] = 0x70;
+  }
+  ASSERT_TRUE(f.con.writeRect(78, 1, 80, 2, cells));
+  f.pump();
+  f.expectShowsScreen(100, 40);
+}
+
+TEST(HostConsoleTest, TerminalClipsToASmallTerminal) {
+  TerminalFixture f(60, 20);
+  f.con.write(std::string(200, 'x').data(), 200);
+  f.con.gotoXY(70, 24);
+  f.pump();
+  f.expectShowsScreen(60, 20);
+  for (int i = 0; i < 30; ++i) f.con.write("scroll\n\r", 8);
+  f.pump();
+  f.expectShowsScreen(60, 20);
+  // A few scrolls move the visible rows; the row coming up from below the
+  // terminal's bottom is drawn afresh.
+  f.con.gotoXY(1, 20);
+  f.con.write("seen", 4);
+  f.con.gotoXY(1, 21);
+  f.con.write("hidden", 6);
+  f.pump();
+  f.con.gotoXY(1, 25);
+  f.con.write("\n\n", 2);
+  f.pump();
+  f.expectShowsScreen(60, 20);
+  EXPECT_EQ(f.term.cell(0, 18).ch, 'h');
+}
+
+TEST(HostConsoleTest, TerminalModeChangeRedrawsAndCursorShapeShows) {
+  TerminalFixture f(100, 60);
+  f.con.write("eighty columns", 14);
+  f.pump();
+  f.con.selectMode(1);
+  f.con.write("forty", 5);
+  f.pump();
+  f.expectShowsScreen(100, 60);
+  EXPECT_EQ(f.term.cell(0, 0).ch, 'f');
+  EXPECT_EQ(f.term.cell(50, 0).attr, -1) << "the terminal was cleared";
+
+  f.con.selectMode(64);
+  for (int i = 0; i < 55; ++i) f.con.write("tall\n\r", 6);
+  f.pump();
+  f.expectShowsScreen(100, 60);
+
+  f.con.setCursorShape(0);
+  f.pump();
+  EXPECT_FALSE(f.term.cursorVisible);
+  f.con.setCursorShape(1);
+  f.pump();
+  EXPECT_TRUE(f.term.cursorVisible);
+  EXPECT_EQ(f.term.cursorStyle, 2);
+  f.con.setCursorShape(2);
+  f.pump();
+  EXPECT_EQ(f.term.cursorStyle, 4);
+}
+
+TEST(HostConsoleTest, TerminalStandardOutputAndBell) {
+  TerminalFixture f;
+  f.con.writeStdout("one\ntwo\n", 8);
+  f.con.write("\a", 1);
+  f.pump();
+  f.expectShowsScreen(100, 40);
+  EXPECT_EQ(f.term.cell(0, 1).ch, 't');
+  EXPECT_EQ(f.con.whereX(), 1);
+  EXPECT_EQ(f.term.bells, 1);
+  EXPECT_TRUE(f.con.isTerminal());
+}
+
+TEST(HostConsoleTest, TerminalRestoreAndChildHandOver) {
+  TerminalFixture f;
+  f.con.setCursorShape(0);
+  f.con.write("before", 6);
+  f.pump();
+  f.con.suspendForChild();
+  std::string handover = f.pump();
+  EXPECT_TRUE(f.term.cursorVisible);
+  EXPECT_EQ(f.term.col(), 6) << "the child starts at the shell's cursor";
+  EXPECT_NE(handover.find("\033[0m"), std::string::npos);
+  f.con.resumeAfterChild();  // no real terminal: the whole picture is drawn again
+  f.pump();
+  f.expectShowsScreen(100, 40);
+  EXPECT_FALSE(f.term.cursorVisible);
+
+  f.con.restore();
+  f.pump();
+  EXPECT_TRUE(f.term.cursorVisible);
+  EXPECT_EQ(f.term.row(), 25) << "below the drawn rows";
+  EXPECT_EQ(f.term.col(), 0);
+}
+
+TEST(HostConsoleTest, LongOutputRendersWithoutFlush) {
+  CaptureSink sink;
+  HostConsole con(&sink, HostConsole::Mode::Terminal);
+  con.setRenderInterval(5);
+  size_t start = sink.bytes.size();
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until) con.write("busy ", 5);
+  EXPECT_GT(sink.bytes.size(), start);
+
+  CaptureSink pipe;
+  HostConsole stream(&pipe, HostConsole::Mode::Stream);
+  stream.setRenderInterval(5);
+  until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until) stream.write("busy ", 5);
+  EXPECT_FALSE(pipe.bytes.empty());
+}
+
+TEST(HostConsoleTest, Utf8ShowsThePcCharacterSet) {
+  TerminalFixture f;
+  f.pump();
+  f.con.setUtf8(true);
+  const char box[] = "\xC9\xCD\xBB\x01\xE1";
+  f.con.write(box, 5);
+  f.con.flush();
+  std::string sent = f.sink.bytes.substr(f.seen);
+  EXPECT_NE(sent.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x98\xBA\xC3\x9F"), std::string::npos);
+}
+
+// ---- Keys --------------------------------------------------------------
+
+TEST(KeyDecoderTest, TerminalSequencesBecomePcKeys) {
+  struct Case {
+    std::string bytes;
+    int code, scan;
+    size_t length;
+  };
+  const std::vector<Case> cases = {
+      {"a", 'a', 0, 1},          {"\r", 13, 0, 1},          {"\n", 13, 0, 1},
+      {"\x7f", 8, 0, 1},         {"\b", 8, 0, 1},           {"\x03", 3, 0, 1},
+      {std::string(1, '\0'), 0, 3, 1},
+      {"\x1b[A", 0, 72, 3},      {"\x1b[B", 0, 80, 3},      {"\x1b[C", 0, 77, 3},
+      {"\x1b[D", 0, 75, 3},      {"\x1bOA", 0, 72, 3},      {"\x1bOD", 0, 75, 3},
+      {"\x1b[H", 0, 71, 3},      {"\x1b[F", 0, 79, 3},      {"\x1bOH", 0, 71, 3},
+      {"\x1bOF", 0, 79, 3},      {"\x1b[1~", 0, 71, 4},     {"\x1b[4~", 0, 79, 4},
+      {"\x1b[7~", 0, 71, 4},     {"\x1b[8~", 0, 79, 4},     {"\x1b[2~", 0, 82, 4},
+      {"\x1b[3~", 0, 83, 4},     {"\x1b[5~", 0, 73, 4},     {"\x1b[6~", 0, 81, 4},
+      {"\x1bOP", 0, 59, 3},      {"\x1bOQ", 0, 60, 3},      {"\x1bOR", 0, 61, 3},
+      {"\x1bOS", 0, 62, 3},      {"\x1b[11~", 0, 59, 5},    {"\x1b[15~", 0, 63, 5},
+      {"\x1b[17~", 0, 64, 5},    {"\x1b[18~", 0, 65, 5},    {"\x1b[19~", 0, 66, 5},
+      {"\x1b[20~", 0, 67, 5},    {"\x1b[21~", 0, 68, 5},    {"\x1b[23~", 0, 133, 5},
+      {"\x1b[24~", 0, 134, 5},   {"\x1b[[A", 0, 59, 4},     {"\x1b[[E", 0, 63, 4},
+      {"\x1b[1;5A", 0, 72, 6},   {"\x1b[3;2~", 0, 83, 6},   {"\x1b[1;2P", 0, 59, 6},
+      {"\x1b[Z", 0, 15, 3},      {"\x1bOM", 13, 0, 3},
+      // Sequences that name no key are taken whole and give nothing.
+      {"\x1b[99~", -1, 0, 5},    {"\x1b[E", -1, 0, 3},      {"\x1bOx", -1, 0, 3},
+      {"\x1b[200~", -1, 0, 6},
+      // Keys after the first are left for the next call.
+      {"ab", 'a', 0, 1},         {"\x1b[Ax", 0, 72, 3},     {"\x1bx", 27, 0, 1},
+      {"\x1b\x1b[A", 27, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    DecodedKey k = decodeTerminalKey((const u8*)c.bytes.data(), c.bytes.size(), false);
+    EXPECT_EQ(k.code, c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(k.scan, c.scan);
+    }
+    EXPECT_EQ(k.length, c.length);
+  }
+}
+
+TEST(KeyDecoderTest, UnfinishedSequencesWaitUnlessNothingMoreComes) {
+  const std::vector<std::string> starts = {"\x1b", "\x1b[", "\x1bO", "\x1b[1", "\x1b[1;5", "\x1b[["};
+  for (const std::string& s : starts) {
+    SCOPED_TRACE(testing::PrintToString(s));
+    const u8* p = (const u8*)s.data();
+    EXPECT_EQ(decodeTerminalKey(p, s.size(), false).length, 0u);
+    DecodedKey k = decodeTerminalKey(p, s.size(), true);
+    EXPECT_EQ(k.code, 27);  // taken as the Esc key; the rest follows as typed
+    EXPECT_EQ(k.length, 1u);
+  }
+  EXPECT_EQ(decodeTerminalKey(nullptr, 0, true).length, 0u);
+  // An endless parameter run is dropped rather than waited for.
+  std::string longSeq = "\x1b[" + std::string(40, '1');
+  DecodedKey k = decodeTerminalKey((const u8*)longSeq.data(), longSeq.size(), false);
+  EXPECT_EQ(k.code, -1);
+  EXPECT_EQ(k.length, longSeq.size());
+}
+
+// A pipe whose write end the test keeps.
+struct Pipe {
+  int fds[2];
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~Pipe() {
+    close(fds[0]);
+    if (fds[1] >= 0) close(fds[1]);
+  }
+  void send(const std::string& s) { ASSERT_EQ(::write(fds[1], s.data(), s.size()), (ssize_t)s.size()); }
+  void end() {
+    close(fds[1]);
+    fds[1] = -1;
+  }
+};
+
+std::vector<int> readAll(HostKeyboard& kb, int n) {
+  std::vector<int> keys;
+  for (int i = 0; i < n; ++i) keys.push_back(kb.readKey());
+  return keys;
+}
+
+TEST(HostKeyboardTest, PipeInputLineEndsAndEnd) {
+  Platform saved = platform();
+  setPlatform(Platform());  // no console to flush
+  Pipe p;
+  HostKeyboard kb(p.fds[0], false);
+  EXPECT_FALSE(kb.keyWaiting()) << "an empty pipe has no key and does not block";
+  p.send("a\r");
+  EXPECT_TRUE(kb.keyWaiting());
+  EXPECT_EQ(readAll(kb, 2), (std::vector<int>{'a', 13}));
+  p.send("\n");  // the LF of the pair arrives later
+  EXPECT_FALSE(kb.keyWaiting());
+  p.send("b\nc\r\r\nd\x1b[A");
+  p.send(std::string(1, '\0') + ";\x7f");
+  p.end();
+  EXPECT_EQ(readAll(kb, 15), (std::vector<int>{'b', 13, 'c', 13, 13, 'd', 27, '[', 'A', 0, ';', 127, -1, -1, -1}));
+  EXPECT_FALSE(kb.keyWaiting());
+  setPlatform(saved);
+}
+
+TEST(HostKeyboardTest, TerminalDecodingAndTheLoneEscape) {
+  Platform saved = platform();
+  setPlatform(Platform());
+  Pipe p;
+  HostKeyboard kb(p.fds[0], true);  // not a real terminal: the modes are left alone
+  p.send("\x1b[Ax\x1b[99~\x1bOP\r");
+  EXPECT_TRUE(kb.keyWaiting());
+  EXPECT_EQ(readAll(kb, 6), (std::vector<int>{0, 72, 'x', 0, 59, 13}));
+
+  p.send("\x1b");
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(kb.readKey(), 27);
+  auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(waited, std::chrono::milliseconds(HostKeyboard::kEscapeWaitMs - 5));
+
+  p.send("\x1b[");
+  EXPECT_EQ(kb.readKey(), 27);
+  EXPECT_EQ(kb.readKey(), '[');
+  p.send("\x1b[99~");
+  EXPECT_FALSE(kb.keyWaiting()) << "a sequence that is no key is no key waiting";
+  p.end();
+  EXPECT_EQ(kb.readKey(), -1);
+  setPlatform(saved);
+}
+
+}  // namespace
+}  // namespace zarn
