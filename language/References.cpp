@@ -102,7 +102,8 @@ int SplitReference(Interpreter& in, const String& text, String& head, i32& restS
 }
 
 int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out) {
-  String rest(path);
+  String rest;
+  if (!rest.assign(path)) return outOfMemory(in);
   Variable* current = &base;
   for (;;) {
     String head;

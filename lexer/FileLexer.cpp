@@ -23,6 +23,10 @@ FileLexer::FileLexer() { reset(); }
 
 void FileLexer::dropTokenCache() {
   if (!cache_) return;
+  if (text_ != &token_.name()) {  // the current text lives in the cache
+    token_.name().assign(*text_);
+    text_ = &token_.name();
+  }
   for (size_t i = 0; i <= size_; ++i) delete cache_[i];
   memFree(cache_);
   cache_ = nullptr;

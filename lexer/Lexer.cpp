@@ -85,13 +85,14 @@ TokenCode Lexer::skipLine() {
 }
 
 bool Lexer::setKey(const char* key) {
+  // `key` is usually the current token's text, which keyChanged() may free:
+  // it is stored before the reader hears of the change.
+  u8* stored = static_cast<u8*>(memAlloc(std::strlen(key) + 1));
+  if (stored) storeScrambleKey(key, stored);
   memFree(key_);
-  key_ = nullptr;
+  key_ = stored;
   keyChanged();
-  size_t n = std::strlen(key);
-  key_ = static_cast<u8*>(memAlloc(n + 1));
   if (!key_) return false;
-  storeScrambleKey(key, key_);
   decodeFromLine_ = (i16)(line_ + 1);
   return true;
 }

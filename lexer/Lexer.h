@@ -54,13 +54,13 @@ class Lexer : public HeapObject {
   virtual void storeToken(bool decoding) { (void)decoding; }
   virtual void keyChanged() {}
 
-  const String* text_ = &token_.name();
-
   bool charHeldBack_ = false;
   bool tokenHeldBack_ = false;
   i16 line_ = 1;
   i16 lastChar_ = 0;
   Token token_;
+  // After token_: its initializer calls a member of token_, which must exist.
+  const String* text_ = &token_.name();
   bool lineAdvancePending_ = false;
   u8* key_ = nullptr;  // stored (transformed, reversed) key, zero-terminated
   i16 decodeFromLine_ = -1;

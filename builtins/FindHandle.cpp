@@ -1,0 +1,7 @@
+#include "builtins/FindHandle.h"
+
+namespace zarn {
+
+Attachment* FindHandle::clone() const { return new FindHandle(record); }
+
+}  // namespace zarn
