@@ -5,6 +5,8 @@
 
 namespace zarn {
 
+class ObjectList;
+
 class ListNode : public HeapObject {
  public:
   ListNode() = default;
@@ -14,14 +16,15 @@ class ListNode : public HeapObject {
 
   ListNode* next = nullptr;
   ListNode* prev = nullptr;
+  ObjectList* owner = nullptr;  // the list the node is in
 };
 
 class NamedObject : public ListNode {
  public:
   const String& name() const { return name_; }
   String& name() { return name_; }
-  bool setName(const char* text) { return name_.assign(text); }
-  bool setName(const String& text) { return name_.assign(text); }
+  bool setName(const char* text);
+  bool setName(const String& text);
 
  private:
   String name_;
@@ -33,7 +36,10 @@ class ObjectList {
   ObjectList() = default;
   ObjectList(const ObjectList&) = delete;
   ObjectList& operator=(const ObjectList&) = delete;
-  virtual ~ObjectList() { clear(); }
+  virtual ~ObjectList() {
+    clear();
+    forgetIndex();
+  }
 
   void append(ListNode* node);
   void remove(ListNode* node);  // unlinks and deletes; null is ignored
@@ -49,10 +55,20 @@ class ObjectList {
 
   // First node (in insertion order) whose name equals `name`, ASCII letters
   // compared without regard to case. Every node must be a NamedObject.
+  //
+  // Long lists (records and arrays with many members) keep an index from
+  // name to first node, built at the first search and kept up to date by
+  // append; removing a node or renaming one drops it (it is built again at
+  // the next search).
   NamedObject* findByName(const char* name) const;
+  void forgetIndex() const;
 
  private:
+  struct NameIndex;
   void clearNodes();
+  bool buildIndex() const;
+  void indexNode(NamedObject* node) const;
+  mutable NameIndex* index_ = nullptr;
   ListNode* head_ = nullptr;
   ListNode* tail_ = nullptr;
   i32 count_ = 0;  // 32-bit: arrays may hold far more than 32767 elements

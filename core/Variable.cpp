@@ -192,9 +192,9 @@ void Variable::copyFrom(const Variable& source) {
     const Variable* m = static_cast<const Variable*>(n);
     Variable* copy = new Variable(false);
     if (!copy) break;
-    members_.append(copy);
     copy->copyFrom(*m);
     copy->setName(m->name());
+    members_.append(copy);  // named first: a long member list keeps its name index
   }
   if (source.attachment_ || attachment_)
     setAttachment(source.attachment_ ? source.attachment_->clone() : nullptr);

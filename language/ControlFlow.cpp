@@ -205,9 +205,10 @@ int ExecFor(Interpreter& in) {
   }
   // The start value goes straight into the counter. A counter that is a
   // member could be deleted by a call in the expression (an assignment to its
-  // parent), so such a counter receives the value through a copy, and only
-  // while it still exists.
-  if (!memberCounter) {
+  // parent), and one with members would delete its own member while copying
+  // it in (FOR i = i.x), so such a counter receives the value through a copy,
+  // and only while it still exists.
+  if (!memberCounter && counter->members().count() == 0) {
     if (!EvalExpression(in, *counter, 1)) return 0;
   } else {
     ScopedTemp holder;

@@ -27,11 +27,13 @@ Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name) {
     outOfMemory(in);
     return nullptr;
   }
-  list.append(v);
+  // Named before it joins the list, so a long list's name index stays valid.
   if (!v->setName(name)) {
+    delete v;
     outOfMemory(in);
     return nullptr;
   }
+  list.append(v);
   return v;
 }
 
