@@ -198,6 +198,38 @@ int EvalOperand(Interpreter& in, Variable& target) {
   Lexer& lx = in.reader();
   switch (lx.code()) {
     case TK_IDENTIFIER: {
+      // A bare name whose text stays valid (it lives in the token cache) is
+      // resolved from the token itself: no copy of the name.
+      if (lx.textIsCached() && lx.plainCachedName()) {
+        const String& name = lx.text();
+        TokenCode next = lx.nextToken();
+        if (next == TK_LPAREN) {
+          if (!CallSubroutine(in, name, target)) return 0;
+          break;
+        }
+        if (next != TK_LBRACKET) {
+          // The token after the name is current: it is the lookahead.
+          if (in.callStack.count() == 0) return readInitialiserReference(in, name, target);
+          Variable* v = nullptr;
+          if (!ResolvePlainName(in, name.c_str(), v)) return 0;
+          target.copyFrom(*v);
+          return 1;
+        }
+        ScopedText holder;
+        String* text = holder.get();
+        if (!text || !text->assign(name)) return outOfMemory(in);
+        if (!ReadIndexParts(in, *text)) return 0;
+        int ok;
+        if (lx.nextToken() == TK_LPAREN) {
+          ok = CallSubroutine(in, *text, target);
+        } else {
+          lx.ungetToken();
+          ok = in.callStack.count() == 0 ? readInitialiserReference(in, *text, target)
+                                         : ReadVariable(in, *text, target);
+        }
+        if (!ok) return 0;
+        break;
+      }
       ScopedText holder;
       String* text = holder.get();
       if (!text) return outOfMemory(in);
@@ -217,7 +249,7 @@ int EvalOperand(Interpreter& in, Variable& target) {
       break;
     }
     case TK_INTEGER:
-      target.setInt((i32)parseUnsigned32(lx.text().c_str()));
+      target.setInt(lx.integerValue());
       break;
     case TK_REAL:
       target.setReal(toStoredReal(std::strtod(lx.text().c_str(), nullptr)));

@@ -52,6 +52,12 @@ int ReadReference(Interpreter& in, String& text) {
   Lexer& lx = in.reader();
   if (!text.assign(lx.text())) return outOfMemory(in);
   lx.nextToken();
+  return ReadIndexParts(in, text);
+}
+
+// Called with the token after the identifier current.
+int ReadIndexParts(Interpreter& in, String& text) {
+  Lexer& lx = in.reader();
   while (lx.code() == TK_LBRACKET) {
     if (StackExhausted(in)) return 0;
     ScopedTemp holder;
@@ -77,6 +83,15 @@ int ReadReference(Interpreter& in, String& text) {
   }
   lx.ungetToken();
   return 1;
+}
+
+bool IsPlainName(const String& text) { return text.find('.') < 0 && text.find('[') < 0; }
+
+int ResolvePlainName(Interpreter& in, const char* name, Variable*& out) {
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  if (!frame) return 0;
+  out = lookupOrCreateLocal(in, *frame, name);
+  return out != nullptr;
 }
 
 int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart) {

@@ -12,6 +12,13 @@ class Variable;
 
 // Called with an identifier current; pushes back the token after the reference.
 int ReadReference(Interpreter& in, String& text);
+// The rest of a reference whose identifier is in `text`, with the token after
+// the identifier current; pushes back the token after the reference.
+int ReadIndexParts(Interpreter& in, String& text);
+// Whether a reference text is a bare name (no member, no index).
+bool IsPlainName(const String& text);
+// ResolveVariable for a bare name.
+int ResolvePlainName(Interpreter& in, const char* name, Variable*& out);
 // head: the first component; restStart: where the rest begins, -1 for none.
 int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart);
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out);

@@ -32,7 +32,23 @@ bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c
 // identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
 int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
   Lexer& lx = in.reader();
-  if (!ReadReference(in, body.reference)) return 0;
+  if (lx.textIsCached() && lx.plainCachedName()) {
+    // A bare name from the token cache: a call needs no copy of it.
+    const String& name = lx.text();
+    TokenCode next = lx.nextToken();
+    if (next == TK_LPAREN) return CallSubroutine(in, name, body.scratch);
+    if (next == TK_COLON) {
+      wasLabel = true;
+      return 1;
+    }
+    if (!body.reference.assign(name)) {
+      reportErrorHere(in, ERR_OUT_OF_MEMORY);
+      return 0;
+    }
+    if (!ReadIndexParts(in, body.reference)) return 0;
+  } else if (!ReadReference(in, body.reference)) {
+    return 0;
+  }
   switch (lx.nextToken()) {
     case TK_COLON:
       wasLabel = true;

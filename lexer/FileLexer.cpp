@@ -3,78 +3,14 @@
 #include <cstring>
 
 #include "core/Memory.h"
+#include "core/Variable.h"
 #include "lexer/Scrambler.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
 namespace zarn {
 
-struct FileLexer::CachedToken : HeapObject {
-  String text;
-  size_t end;          // reading position after the scan
-  size_t lastCharPos;  // state of the look-ahead character after the scan
-  i16 lastChar;
-  bool heldBack;
-  bool decoding;
-  TokenCode code;
-};
-
 FileLexer::FileLexer() { reset(); }
-
-void FileLexer::dropTokenCache() {
-  if (!cache_) return;
-  if (text_ != &token_.name()) {  // the current text lives in the cache
-    token_.name().assign(*text_);
-    text_ = &token_.name();
-  }
-  for (size_t i = 0; i <= size_; ++i) delete cache_[i];
-  memFree(cache_);
-  cache_ = nullptr;
-}
-
-bool FileLexer::lookupToken(bool decoding) {
-  if (!data_) return false;
-  scanStart_ = charHeldBack_ ? lastCharPos_ : pos_;
-  if (!cache_) return false;
-  CachedToken* t = cache_[scanStart_];
-  if (!t || t->decoding != decoding) return false;
-  token_.code = t->code;
-  text_ = &t->text;
-  pos_ = t->end;
-  lastCharPos_ = t->lastCharPos;
-  lastChar_ = t->lastChar;
-  charHeldBack_ = t->heldBack;
-  if (t->code == TK_EOL) lineAdvancePending_ = true;
-  return true;
-}
-
-void FileLexer::storeToken(bool decoding) {
-  if (!data_) return;
-  if (!cache_) {
-    // The cache is an optimisation: without memory for it, tokens are
-    // simply scanned again.
-    if (size_ + 1 > (size_t)64 * 1024 * 1024) return;
-    cache_ = static_cast<CachedToken**>(memAlloc((size_ + 1) * sizeof(CachedToken*)));
-    if (!cache_) return;
-    for (size_t i = 0; i <= size_; ++i) cache_[i] = nullptr;
-  }
-  CachedToken*& slot = cache_[scanStart_];
-  if (!slot) {
-    slot = new CachedToken();
-    if (!slot) return;
-  }
-  if (!slot->text.assign(token_.name())) {
-    delete slot;
-    slot = nullptr;
-    return;
-  }
-  slot->end = pos_;
-  slot->lastCharPos = lastCharPos_;
-  slot->lastChar = lastChar_;
-  slot->heldBack = charHeldBack_;
-  slot->decoding = decoding;
-  slot->code = token_.code;
-}
 
 FileLexer::~FileLexer() { close(); }
 
@@ -88,6 +24,7 @@ bool FileLexer::open(const char* path) {
   data_ = data;
   size_ = size;
   pos_ = 0;
+  cacheSlots_ = size_ + 1;
   return true;
 }
 
@@ -99,11 +36,13 @@ bool FileLexer::openBytes(const u8* bytes, size_t n) {
   data_ = data;
   size_ = n;
   pos_ = 0;
+  cacheSlots_ = size_ + 1;
   return true;
 }
 
 void FileLexer::close() {
   dropTokenCache();
+  cacheSlots_ = 0;
   memFree(data_);
   data_ = nullptr;
   size_ = 0;
@@ -134,6 +73,8 @@ bool FileLexer::seek(const SourcePosition& pos) {
   lineAdvancePending_ = pos.lineAdvancePending != 0;
   token_.name().clear();
   text_ = &token_.name();
+  numberKnown_ = false;
+  plainName_ = false;
   token_.code = TK_NONE;
   charHeldBack_ = false;
   return true;

@@ -27,26 +27,9 @@ class FileLexer : public Lexer {
   // Reads from a memory copy instead of a file (tests, fuzzing).
   bool openBytes(const u8* bytes, size_t n);
 
- protected:
-  bool lookupToken(bool decoding) override;
-  void storeToken(bool decoding) override;
-  void keyChanged() override { dropTokenCache(); }
-
  private:
-  struct CachedToken;
-  void dropTokenCache();
-
-  // Tokens scanned so far, by the offset their scan started at (one slot
-  // per byte of the file, allocated on first use). A token depends only on
-  // the bytes from there and on whether decoding was on; the cache is
-  // dropped when the file is reopened or the key changes.
-  CachedToken** cache_ = nullptr;
-  size_t scanStart_ = 0;
-
   u8* data_ = nullptr;
   size_t size_ = 0;
-  size_t pos_ = 0;
-  size_t lastCharPos_ = 0;  // where the byte that produced lastChar_ started
 };
 
 }  // namespace zarn

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Memory.h"
+#include "core/Variable.h"
 #include "lexer/Scrambler.h"
 
 namespace zarn {
@@ -53,6 +54,7 @@ Lexer::Lexer() {
 }
 
 Lexer::~Lexer() {
+  dropTokenCache();
   memFree(key_);
   key_ = nullptr;
 }
@@ -62,6 +64,8 @@ void Lexer::reset() {
   lineAdvancePending_ = false;
   token_.name().clear();
   text_ = &token_.name();
+  numberKnown_ = false;
+  plainName_ = false;
   token_.code = TK_NONE;
   charHeldBack_ = false;
   tokenHeldBack_ = false;
@@ -70,13 +74,22 @@ void Lexer::reset() {
 void Lexer::setToken(const String& text, TokenCode code) {
   if (&text != &token_.name()) token_.name().assign(text);
   text_ = &token_.name();
+  numberKnown_ = false;
+  plainName_ = false;
   token_.code = code;
 }
 
 void Lexer::setToken(const char* text, TokenCode code) {
   token_.name().assign(text);
   text_ = &token_.name();
+  numberKnown_ = false;
+  plainName_ = false;
   token_.code = code;
+}
+
+i32 Lexer::integerValue() const {
+  if (numberKnown_) return number_;
+  return (i32)parseUnsigned32(text_->c_str());
 }
 
 TokenCode Lexer::skipLine() {
@@ -84,31 +97,65 @@ TokenCode Lexer::skipLine() {
   return token_.code;
 }
 
+void Lexer::dropTokenCache() {
+  if (!cache_) return;
+  if (text_ != &token_.name()) {  // the current text lives in the cache
+    token_.name().assign(*text_);
+    text_ = &token_.name();
+  }
+  plainName_ = false;
+  for (size_t i = 0; i < cacheSlots_; ++i) delete cache_[i];
+  memFree(cache_);
+  cache_ = nullptr;
+}
+
+void Lexer::storeToken(size_t start, bool decoding) {
+  if (!cache_) {
+    // The cache is an optimisation: without memory for it, tokens are
+    // simply scanned again.
+    if (cacheSlots_ == 0 || cacheSlots_ > (size_t)64 * 1024 * 1024) return;
+    cache_ = static_cast<CachedToken**>(memAlloc(cacheSlots_ * sizeof(CachedToken*)));
+    if (!cache_) return;
+    for (size_t i = 0; i < cacheSlots_; ++i) cache_[i] = nullptr;
+  }
+  CachedToken*& slot = cache_[start];
+  if (!slot) {
+    slot = new CachedToken();
+    if (!slot) return;
+  }
+  if (!slot->text.assign(token_.name())) {
+    delete slot;
+    slot = nullptr;
+    return;
+  }
+  slot->number = token_.code == TK_INTEGER ? (i32)parseUnsigned32(token_.name().c_str()) : 0;
+  slot->resume = (u32)(charHeldBack_ ? lastCharPos_ : pos_);
+  slot->code = token_.code;
+  slot->decoding = decoding;
+  slot->plain = token_.code == TK_IDENTIFIER && token_.name().find('.') < 0;
+}
+
 bool Lexer::setKey(const char* key) {
-  // `key` is usually the current token's text, which keyChanged() may free:
+  // `key` is usually the current token's text, which dropping the cache frees:
   // it is stored before the reader hears of the change.
   u8* stored = static_cast<u8*>(memAlloc(std::strlen(key) + 1));
   if (stored) storeScrambleKey(key, stored);
   memFree(key_);
   key_ = stored;
-  keyChanged();
+  dropTokenCache();
   if (!key_) return false;
   decodeFromLine_ = (i16)(line_ + 1);
   return true;
 }
 
-TokenCode Lexer::nextToken() {
-  if (tokenHeldBack_) {
-    tokenHeldBack_ = false;
-    return token_.code;
-  }
-  if (lineAdvancePending_) {
-    lineAdvancePending_ = false;
-    line_ = (i16)(line_ + 1);
-  }
+// The scan proper, from the current reading state (nextToken has dealt with
+// push-back, the line count and the token cache).
+TokenCode Lexer::scanToken() {
   const bool decoding = key_ && decodeFromLine_ <= line_;
-  if (lookupToken(decoding)) return token_.code;
+  const size_t start = charHeldBack_ ? lastCharPos_ : pos_;
   text_ = &token_.name();
+  numberKnown_ = false;
+  plainName_ = false;
   int c;
   do c = getChar(); while (c != -1 && c != '\n' && c <= 32);
 
@@ -205,7 +252,7 @@ TokenCode Lexer::nextToken() {
     }
   }
   token_.code = code;
-  storeToken(decoding);
+  if (cacheSlots_) storeToken(start, decoding);
   return code;
 }
 

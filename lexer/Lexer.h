@@ -26,11 +26,50 @@ class Lexer : public HeapObject {
   virtual bool seek(const SourcePosition& pos) = 0;
   virtual i16 getChar() = 0;  // 0..255, or -1 at the end
 
-  TokenCode nextToken();
+  // Scans the next token (or takes it from the token cache) and returns
+  // its code. The cache hit is kept inline: it is the common case.
+  TokenCode nextToken() {
+    if (tokenHeldBack_) {
+      tokenHeldBack_ = false;
+      return token_.code;
+    }
+    if (lineAdvancePending_) {
+      lineAdvancePending_ = false;
+      line_ = (i16)(line_ + 1);
+    }
+    if (cache_) {
+      // A cached token: the reading state after it is its resume offset
+      // with nothing held back (the byte there is read again, and decodes
+      // the same way, since it is on the same line).
+      CachedToken* t = cache_[charHeldBack_ ? lastCharPos_ : pos_];
+      if (t && t->decoding == (key_ && decodeFromLine_ <= line_)) {
+        token_.code = t->code;
+        text_ = &t->text;
+        number_ = t->number;
+        numberKnown_ = t->code == TK_INTEGER;
+        plainName_ = t->plain;
+        pos_ = t->resume;
+        charHeldBack_ = false;
+        if (t->code == TK_EOL) lineAdvancePending_ = true;
+        return t->code;
+      }
+    }
+    return scanToken();
+  }
   TokenCode code() const { return token_.code; }
   // The current token's text. It may live in the reader's token cache: copy
   // it before reading on if it must outlive the next token.
   const String& text() const { return *text_; }
+  // Whether text() lives in the reader's token cache, where it stays valid
+  // while other tokens are read (until the file is reopened or the key
+  // changes).
+  bool textIsCached() const { return text_ != &token_.name(); }
+  // Whether the current token is an identifier without dots, from the cache
+  // (false when unknown).
+  bool plainCachedName() const { return plainName_; }
+  // The value of the current TK_INTEGER token (unsigned 32-bit with base
+  // detection, as a signed integer).
+  i32 integerValue() const;
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   void ungetChar() { charHeldBack_ = true; }
@@ -42,17 +81,26 @@ class Lexer : public HeapObject {
   bool setKey(const char* key);
 
  protected:
-  // A reader may keep the tokens it has scanned, by position, and hand them
-  // out again instead of scanning afresh (the script is re-read for every
-  // loop turn and call). lookupToken is asked before a scan and returns
-  // true when it has set the current token and the reading state exactly as
-  // the scan would have; storeToken is told about each scan, from `start`.
-  virtual bool lookupToken(bool decoding) {
-    (void)decoding;
-    return false;
-  }
-  virtual void storeToken(bool decoding) { (void)decoding; }
-  virtual void keyChanged() {}
+  // Readers whose positions are byte offsets keep every token they scan,
+  // by the offset its scan started at, and hand it out again instead of
+  // scanning afresh (the script is re-read for every loop turn and call).
+  // A token depends only on the bytes from there and on whether decoding
+  // was on; the cache is dropped when the source is reopened or the key
+  // changes. A derived reader enables it by setting cacheSlots_ to its size
+  // + 1 and keeping pos_ and lastCharPos_.
+  struct CachedToken : HeapObject {
+    String text;
+    i32 number;     // the value of a TK_INTEGER
+    u32 resume;     // where reading goes on after the token
+    TokenCode code;
+    bool decoding;
+    bool plain;     // a TK_IDENTIFIER without dots
+  };
+  void dropTokenCache();
+  size_t cacheSlots_ = 0;
+  CachedToken** cache_ = nullptr;
+  size_t pos_ = 0;          // byte offset of the next byte to read
+  size_t lastCharPos_ = 0;  // where the byte that produced lastChar_ started
 
   bool charHeldBack_ = false;
   bool tokenHeldBack_ = false;
@@ -61,11 +109,17 @@ class Lexer : public HeapObject {
   Token token_;
   // After token_: its initializer calls a member of token_, which must exist.
   const String* text_ = &token_.name();
+  // The value of a cached TK_INTEGER token, valid while numberKnown_.
+  i32 number_ = 0;
+  bool numberKnown_ = false;
+  bool plainName_ = false;
   bool lineAdvancePending_ = false;
   u8* key_ = nullptr;  // stored (transformed, reversed) key, zero-terminated
   i16 decodeFromLine_ = -1;
 
  private:
+  TokenCode scanToken();
+  void storeToken(size_t start, bool decoding);
   TokenCode scanNumber(int c);
   TokenCode scanString();
 };
