@@ -6,14 +6,13 @@
 
 namespace zarn {
 
+u8 ByteBuffer::sharedEmptyBlock[1] = {0};
+
 namespace {
-// Every one-byte block requested with resize (the empty text of a String:
-// just its terminator) is this shared byte, which only ever holds 0. Empty
-// texts are made all the time; this way they cost no allocation.
-u8 gEmptyBlock[1] = {0};
+u8* const gEmptyBlock = ByteBuffer::sharedEmptyBlock;
 
 void release(u8* block) {
-  if (block != gEmptyBlock) memFree(block);
+  if (block && block != gEmptyBlock) memFree(block);
 }
 }  // namespace
 

@@ -20,6 +20,22 @@ class ByteBuffer {
   // it); on failure the old block stays.
   bool grow(i32 n);
 
+  // resize(1) without the cost of a call: the shared one-byte block.
+  void makeEmptyBlock() {
+    if (capacity_ == 1) return;
+    if (data_) {
+      resize(1);
+      return;
+    }
+    data_ = sharedEmptyBlock;
+    capacity_ = 1;
+  }
+
+  // Every one-byte block requested with resize (the empty text of a String:
+  // just its terminator) is this shared byte, which only ever holds 0. Empty
+  // texts are made all the time; this way they cost no allocation.
+  static u8 sharedEmptyBlock[1];
+
   u8* data() const { return data_; }
   i16 size() const { return capacity_; }
 

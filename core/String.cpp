@@ -4,7 +4,10 @@
 
 namespace zarn {
 
-String::String() { assign("", 0); }
+String::String() {
+  storage_.makeEmptyBlock();
+  storage_.data()[0] = 0;
+}
 
 String::String(const char* text) { assign(text); }
 
