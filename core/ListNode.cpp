@@ -132,9 +132,11 @@ NamedObject* ObjectList::findByName(const char* name) const {
       if (namesEqual(slot->name().c_str(), name)) return slot;
     }
   }
+  const u8 first = asciiUpper((u8)name[0]);
   for (ListNode* node = head_; node; node = node->next) {
     NamedObject* named = static_cast<NamedObject*>(node);
-    if (namesEqual(named->name().c_str(), name)) return named;
+    const char* candidate = named->name().c_str();
+    if (asciiUpper((u8)candidate[0]) == first && namesEqual(candidate, name)) return named;
   }
   return nullptr;
 }

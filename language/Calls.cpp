@@ -5,6 +5,7 @@
 #include "language/Expression.h"
 #include "language/Statements.h"
 #include "language/Subroutine.h"
+#include "language/Temporaries.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
@@ -19,12 +20,14 @@ int outOfMemory(Interpreter& in) {
   return 0;
 }
 
-// The working record of one call, on the heap.
+// The working record of one call, on the heap (recycled).
 struct CallRecord : HeapObject {
   Variable argument;
   SourcePosition returnPosition;
   String keptText;
+  void reset() { argument.setEmpty(); }
 };
+RecordPool<CallRecord> gCallRecords;
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
@@ -81,7 +84,7 @@ int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
 }  // namespace
 
 int CallSubroutine(Interpreter& in, const String& name, Variable& destination) {
-  CallRecord* call = new CallRecord();
+  CallRecord* call = gCallRecords.acquire();
   if (!call) return outOfMemory(in);
   int ok = 0;
   Subroutine* sub = findSubroutine(in, name.c_str());
@@ -102,7 +105,7 @@ int CallSubroutine(Interpreter& in, const String& name, Variable& destination) {
       in.callStack.remove(in.callStack.last());
     }
   }
-  delete call;
+  gCallRecords.release(call);
   return ok;
 }
 

@@ -6,6 +6,7 @@
 #include "language/Expression.h"
 #include "language/References.h"
 #include "language/Subroutine.h"
+#include "language/Temporaries.h"
 #include "platform/Stack.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
@@ -25,7 +26,13 @@ struct BodyRecord : HeapObject {
   Variable scratch;  // right sides and call values of this body; never cleared
   CallFrame* frame = nullptr;
   bool running = true;
+  void reset() {
+    scratch.setEmpty();
+    frame = nullptr;
+    running = true;
+  }
 };
+RecordPool<BodyRecord> gBodyRecords;
 
 bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT; }
 
@@ -100,7 +107,7 @@ int ExpectEndOfStatement(Interpreter& in) {
 }
 
 int RunBody(Interpreter& in, Subroutine& sub) {
-  BodyRecord* body = new BodyRecord();
+  BodyRecord* body = gBodyRecords.acquire();
   if (!body) {
     reportErrorHere(in, ERR_OUT_OF_MEMORY);
     return 0;
@@ -191,7 +198,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
     }
   }
 done:
-  delete body;
+  gBodyRecords.release(body);
   return ok;
 }
 
