@@ -178,7 +178,7 @@ bool Variable::isFractionalString() const {
   return (double)f != (double)truncToInt32(f);
 }
 
-void Variable::copyFrom(const Variable& source) {
+void Variable::copyFromSlow(const Variable& source) {
   if (&source == this) return;
   type_ = source.type_;
   if (type_ == VT_INTEGER || type_ == VT_REAL) {

@@ -52,7 +52,17 @@ class Variable : public NamedObject {
   bool isFractionalString() const;
 
   // Deep copy of the content; keeps this variable's name and constant flag.
-  void copyFrom(const Variable& source);
+  void copyFrom(const Variable& source) {
+    // A plain number onto a plain value: the common case, done here.
+    if ((source.type_ == VT_INTEGER || source.type_ == VT_REAL) && !source.members_.first() &&
+        !source.attachment_ && !members_.first() && !attachment_ && &source != this) {
+      if (type_ == VT_STRING) string_.clear();
+      type_ = source.type_;
+      value_ = source.value_;
+      return;
+    }
+    copyFromSlow(source);
+  }
 
   // Loop records that keep a pointer to a counter variable watch it; when a
   // watched variable is deleted, deletionHook is told so that nothing can
@@ -86,6 +96,7 @@ class Variable : public NamedObject {
   int compare(const Variable& r) const;
 
  private:
+  void copyFromSlow(const Variable& source);
   void dropContents();  // members and attachment
 
   VarType type_ = VT_EMPTY;

@@ -52,6 +52,18 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       reportErrorHere(in, ERR_OUT_OF_MEMORY);
       return 0;
     }
+    if (next == TK_EQ) {
+      // name = expression, with the target found by its bare name.
+      if (!EvalExpression(in, body.scratch, 1)) return 0;
+      Variable* v = nullptr;
+      if (!ResolvePlainName(in, body.reference.c_str(), v)) return 0;
+      if (v->isConstant()) {
+        reportErrorHere(in, ERR_ASSIGN_CONSTANT);
+        return 0;
+      }
+      v->copyFrom(body.scratch);
+      return 1;
+    }
     if (!ReadIndexParts(in, body.reference)) return 0;
   } else if (!ReadReference(in, body.reference)) {
     return 0;
