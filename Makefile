@@ -2,8 +2,12 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# make install PREFIX=/opt/z DESTDIR=/tmp/stage puts the programs, the man
+# pages and the manual under /tmp/stage/opt/z (bin, share/man, share/doc/zarn).
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all build run test test-sanitize sanitize-build clean
+.PHONY: all build run test test-sanitize sanitize-build install clean
 
 all: build
 
@@ -16,6 +20,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 sanitize-build:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON

@@ -14,7 +14,10 @@ namespace {
 // assignment (or a few, for very long string literals).
 class TextCollector {
  public:
-  explicit TextCollector(String& target) : target_(target) { target_.clear(); }
+  // `shortened` is set when memory for the text ran out.
+  TextCollector(String& target, bool& shortened) : target_(target), shortened_(shortened) {
+    target_.clear();
+  }
   ~TextCollector() { flush(); }
   void add(char c) {
     if (n_ == sizeof buf_) flush();
@@ -26,16 +29,15 @@ class TextCollector {
       // takes nothing more: the rest of the token is dropped, not a chunk.
       i32 room = String::kMaxLength - target_.length();
       i32 n = n_ < room ? n_ : room;
-      if (target_.length() == 0)
-        target_.assign(buf_, n);
-      else
-        target_.appendBytes(buf_, n);  // on failure the text comes out shorter
+      bool ok = target_.length() == 0 ? target_.assign(buf_, n) : target_.appendBytes(buf_, n);
+      if (!ok && n > 0) shortened_ = true;  // the text comes out shorter
       n_ = 0;
     }
   }
 
  private:
   String& target_;
+  bool& shortened_;
   char buf_[256];
   i32 n_ = 0;
 };
@@ -156,13 +158,14 @@ TokenCode Lexer::scanToken() {
   text_ = &token_.name();
   numberKnown_ = false;
   plainName_ = false;
+  textShortened_ = false;
   int c;
   do c = getChar(); while (c != -1 && c != '\n' && c <= 32);
 
   TokenCode code;
   if (isClass(c, CC_IDSTART)) {
     {
-      TextCollector text(token_.name());
+      TextCollector text(token_.name(), textShortened_);
       text.add((char)c);
       for (;;) {
         int d = getChar();
@@ -183,12 +186,12 @@ TokenCode Lexer::scanToken() {
     String& text = token_.name();
     switch (c) {
       case '\n':
-        text.assign("<EOL>");
+        if (!text.assign("<EOL>")) textShortened_ = true;
         code = TK_EOL;
         lineAdvancePending_ = true;
         break;
       case -1:
-        text.assign("<EOF>");
+        if (!text.assign("<EOF>")) textShortened_ = true;
         code = TK_EOF;
         break;
       case '#': code = TK_CONCAT; break;
@@ -210,13 +213,13 @@ TokenCode Lexer::scanToken() {
       default: code = TK_OTHER; break;
     }
     if (c != '\n' && c != -1) {
-      text.assign(&one, 1);
+      if (!text.assign(&one, 1)) textShortened_ = true;
       int d;
       switch (c) {
         case '/':
           d = getChar();
           if (d == '/') {
-            text.assign("//");
+            if (!text.assign("//")) textShortened_ = true;
             code = TK_COMMENT;
           } else {
             ungetChar();
@@ -226,10 +229,10 @@ TokenCode Lexer::scanToken() {
         case '<':
           d = getChar();
           if (d == '>') {
-            text.assign("<>");
+            if (!text.assign("<>")) textShortened_ = true;
             code = TK_NE;
           } else if (d == '=') {
-            text.assign("<=");
+            if (!text.assign("<=")) textShortened_ = true;
             code = TK_LE;
           } else {
             ungetChar();
@@ -239,7 +242,7 @@ TokenCode Lexer::scanToken() {
         case '>':
           d = getChar();
           if (d == '=') {
-            text.assign(">=");
+            if (!text.assign(">=")) textShortened_ = true;
             code = TK_GE;
           } else {
             ungetChar();
@@ -252,13 +255,15 @@ TokenCode Lexer::scanToken() {
     }
   }
   token_.code = code;
-  if (cacheSlots_) storeToken(start, decoding);
+  // A text shortened for want of memory is not kept: the next reading of
+  // the same place scans it afresh.
+  if (cacheSlots_ && !textShortened_) storeToken(start, decoding);
   return code;
 }
 
 // A digit or a point has been read.
 TokenCode Lexer::scanNumber(int c) {
-  TextCollector text(token_.name());
+  TextCollector text(token_.name(), textShortened_);
   text.add((char)c);
   bool hex = false, real = false;
   if (c == '0') {
@@ -287,7 +292,7 @@ TokenCode Lexer::scanNumber(int c) {
 
 // The opening quote has been read.
 TokenCode Lexer::scanString() {
-  TextCollector text(token_.name());
+  TextCollector text(token_.name(), textShortened_);
   for (;;) {
     int c = getChar();
     if (c == '"') break;

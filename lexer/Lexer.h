@@ -113,6 +113,7 @@ class Lexer : public HeapObject {
   i32 number_ = 0;
   bool numberKnown_ = false;
   bool plainName_ = false;
+  bool textShortened_ = false;  // the current scan ran out of memory for its text
   bool lineAdvancePending_ = false;
   u8* key_ = nullptr;  // stored (transformed, reversed) key, zero-terminated
   i16 decodeFromLine_ = -1;

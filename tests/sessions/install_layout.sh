@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# install_layout.sh ZARN [ZSCRAMBLE]
+# Installs the build that holds ZARN into temporary prefixes, with
+# `cmake --install` as `make install` does, and checks the layout: the two
+# programs in bin, the man pages in share/man/man1, the manual in
+# share/doc/zarn and the examples below it; DESTDIR goes in front of the
+# prefix. The installed shell then runs an installed example from a pipe and
+# must print what the example's recorded session expects.
+set -u
+zarn=$(realpath "$1")
+build=$(dirname "$zarn")
+source=$(realpath "$(dirname "$0")/../..")
+cmake=$(sed -n 's/^CMAKE_COMMAND:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -n "$cmake" ] || cmake=cmake
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Every file the layout must hold below a prefix: the programs, the man
+# pages, every chapter of docs/ and every file of examples/.
+expected_files() {
+  echo bin/zarn
+  echo bin/zscramble
+  echo share/man/man1/zarn.1
+  echo share/man/man1/zscramble.1
+  (cd "$source/docs" && find . -maxdepth 1 -name '*.md' -printf 'share/doc/zarn/%P\n')
+  (cd "$source/examples" && find . -type f -printf 'share/doc/zarn/examples/%P\n')
+}
+
+check_layout() {  # ROOT: the prefix as it lies on disk
+  local root=$1 f
+  while read -r f; do
+    [ -f "$root/$f" ] || fail "$f is missing below $root"
+  done < <(expected_files)
+  for f in bin/zarn bin/zscramble; do
+    [ -x "$root/$f" ] || fail "$f is not executable"
+  done
+  [ -d "$root/share/doc/zarn/man" ] && fail "the man sources were installed with the manual"
+  [ -f "$root/share/doc/zarn/README.md" ] || fail "the manual has no index"
+}
+
+if ! "$cmake" --install "$build" --prefix "$tmp/usr" > "$tmp/install.log" 2>&1; then
+  cat "$tmp/install.log"; echo "FAIL: cmake --install"; exit 1
+fi
+check_layout "$tmp/usr"
+
+if ! DESTDIR="$tmp/stage" "$cmake" --install "$build" --prefix /opt/z > "$tmp/stage.log" 2>&1; then
+  cat "$tmp/stage.log"; echo "FAIL: cmake --install with DESTDIR"; exit 1
+fi
+check_layout "$tmp/stage/opt/z"
+
+# The installed programs work on their own.
+installed=$tmp/usr
+"$installed/bin/zscramble" --help > "$tmp/help" 2>&1 || fail "installed zscramble --help failed"
+grep -q '^Usage: zscramble IN OUT' "$tmp/help" || fail "installed zscramble printed no usage"
+work=$tmp/work
+mkdir "$work"
+cp "$installed/share/doc/zarn/examples/"*.* "$work/"
+(cd "$work" && printf 'strutil.zsc\n' | "$installed/bin/zarn" > "$tmp/run.raw" 2>&1) || fail "installed zarn failed"
+tail -n +3 "$tmp/run.raw" > "$tmp/run"
+if ! cmp -s "$tmp/run" "$installed/share/doc/zarn/examples/expected/strutil.out"; then
+  fail "the installed zarn ran strutil.zsc differently:"
+  diff "$installed/share/doc/zarn/examples/expected/strutil.out" "$tmp/run"
+fi
+
+# The installed man pages format without warnings where groff is at hand
+# (the build itself does not need it).
+if command -v groff > /dev/null; then
+  for page in zarn.1 zscramble.1; do
+    warnings=$(groff -man -Tutf8 -ww -z "$installed/share/man/man1/$page" 2>&1)
+    [ -z "$warnings" ] || fail "$page: $warnings"
+  done
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"; exit 1
+fi
+echo PASS
