@@ -24,7 +24,6 @@ int outOfMemory(Interpreter& in) {
 struct CallRecord : HeapObject {
   Variable argument;
   SourcePosition returnPosition;
-  String keptText;
   void reset() { argument.setEmpty(); }
 };
 RecordPool<CallRecord> gCallRecords;
@@ -59,15 +58,18 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, CallRecord& call, Cal
   ListNode* p = sub.parameters.first();
   for (ListNode* v = frame.locals.first(); v && p; v = v->next, p = p->next)
     if (!static_cast<Variable*>(v)->setName(static_cast<Parameter*>(p)->name())) return outOfMemory(in);
-  TokenCode keptCode = lx.nextToken();
-  if (!call.keptText.assign(lx.text())) return outOfMemory(in);
+  // The return position is taken right after the closing parenthesis. On
+  // return the token after it is read from there and pushed back, so the
+  // caller's next read delivers it, exactly as if it had been read before
+  // the body ran and kept (it is the same text on the same line).
   lx.tell(call.returnPosition);
   lx.seek(sub.bodyPosition);
   int ok = RunBody(in, sub);
   RetireLoops(in, frame.loopBase);
   if (!ok) return 0;
   lx.seek(call.returnPosition);
-  lx.setToken(call.keptText, keptCode);
+  lx.dropPushBack();  // the body's last statement may have left one
+  lx.nextToken();
   lx.ungetToken();
   return 1;
 }

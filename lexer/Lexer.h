@@ -72,6 +72,8 @@ class Lexer : public HeapObject {
   i32 integerValue() const;
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
+  // Forgets a pushed-back token (seek leaves the flag as it was).
+  void dropPushBack() { tokenHeldBack_ = false; }
   void ungetChar() { charHeldBack_ = true; }
   TokenCode skipLine();
   void setToken(const String& text, TokenCode code);
