@@ -62,6 +62,9 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
 
 }  // namespace
 
+static inline int unaryLevel(Interpreter& in, Variable& target);
+static inline int parenthesizedLevel(Interpreter& in, Variable& target);
+
 int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
 int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
@@ -143,7 +146,7 @@ int EvalAdditive(Interpreter& in, Variable& target) {
 
 int EvalMultiplicative(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!EvalUnary(in, target)) return 0;
+  if (!unaryLevel(in, target)) return 0;
   Lexer& lx = in.reader();
   for (;;) {
     TokenCode op = lx.code();
@@ -151,7 +154,7 @@ int EvalMultiplicative(Interpreter& in, Variable& target) {
     if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
     Variable& r = *temp.get();
-    if (!EvalUnary(in, r)) return 0;
+    if (!unaryLevel(in, r)) return 0;
     if (op == TK_MUL) {
       target.mul(r);
       continue;
@@ -168,19 +171,22 @@ int EvalMultiplicative(Interpreter& in, Variable& target) {
   }
 }
 
-int EvalUnary(Interpreter& in, Variable& target) {
+int EvalUnary(Interpreter& in, Variable& target) { return unaryLevel(in, target); }
+int EvalParenthesized(Interpreter& in, Variable& target) { return parenthesizedLevel(in, target); }
+
+static inline int unaryLevel(Interpreter& in, Variable& target) {
   Lexer& lx = in.reader();
   TokenCode sign = 0;
   if (lx.code() & TK_SIGN) {
     sign = lx.code();
     lx.nextToken();
   }
-  if (!EvalParenthesized(in, target)) return 0;
+  if (!parenthesizedLevel(in, target)) return 0;
   if (sign == TK_MINUS) target.neg();
   return 1;
 }
 
-int EvalParenthesized(Interpreter& in, Variable& target) {
+static inline int parenthesizedLevel(Interpreter& in, Variable& target) {
   Lexer& lx = in.reader();
   if (lx.code() != TK_LPAREN) return EvalOperand(in, target);
   if (StackExhausted(in)) return 0;

@@ -58,7 +58,9 @@ class ScopedTemp {
 class LazyTemp {
  public:
   LazyTemp() = default;
-  ~LazyTemp() { releaseTemp(v_); }
+  ~LazyTemp() {
+    if (v_) releaseTemp(v_);
+  }
   LazyTemp(const LazyTemp&) = delete;
   LazyTemp& operator=(const LazyTemp&) = delete;
   Variable* get() {
