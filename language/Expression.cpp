@@ -208,6 +208,7 @@ int EvalOperand(Interpreter& in, Variable& target) {
       // resolved from the token itself: no copy of the name.
       if (lx.textIsCached() && lx.plainCachedName()) {
         const String& name = lx.text();
+        Lexer::NameMemo* memo = lx.nameMemo();
         TokenCode next = lx.nextToken();
         if (next == TK_LPAREN) {
           if (!CallSubroutine(in, name, target)) return 0;
@@ -217,7 +218,7 @@ int EvalOperand(Interpreter& in, Variable& target) {
           // The token after the name is current: it is the lookahead.
           if (in.callStack.count() == 0) return readInitialiserReference(in, name, target);
           Variable* v = nullptr;
-          if (!ResolvePlainName(in, name.c_str(), v)) return 0;
+          if (!ResolveMemoName(in, name.c_str(), memo, v)) return 0;
           target.copyFrom(*v);
           return 1;
         }

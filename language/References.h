@@ -3,6 +3,7 @@
 // and the CONST and GLOBAL definitions of the pre-scan.
 #pragma once
 #include "core/Types.h"
+#include "lexer/Lexer.h"
 
 namespace zarn {
 
@@ -19,6 +20,8 @@ int ReadIndexParts(Interpreter& in, String& text);
 bool IsPlainName(const String& text);
 // ResolveVariable for a bare name.
 int ResolvePlainName(Interpreter& in, const char* name, Variable*& out);
+// The same, using and updating what the name's token remembers (may be null).
+int ResolveMemoName(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out);
 // head: the first component; restStart: where the rest begins, -1 for none.
 int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart);
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out);

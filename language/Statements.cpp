@@ -42,6 +42,8 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
   if (lx.textIsCached() && lx.plainCachedName()) {
     // A bare name from the token cache: a call needs no copy of it.
     const String& name = lx.text();
+    Lexer::NameMemo* memo = lx.nameMemo();
+    const u32 generation = lx.cacheGeneration();
     TokenCode next = lx.nextToken();
     if (next == TK_LPAREN) return CallSubroutine(in, name, body.scratch);
     if (next == TK_COLON) {
@@ -55,8 +57,9 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
     if (next == TK_EQ) {
       // name = expression, with the target found by its bare name.
       if (!EvalExpression(in, body.scratch, 1)) return 0;
+      if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
       Variable* v = nullptr;
-      if (!ResolvePlainName(in, body.reference.c_str(), v)) return 0;
+      if (!ResolveMemoName(in, body.reference.c_str(), memo, v)) return 0;
       if (v->isConstant()) {
         reportErrorHere(in, ERR_ASSIGN_CONSTANT);
         return 0;

@@ -106,6 +106,8 @@ void Lexer::dropTokenCache() {
     text_ = &token_.name();
   }
   plainName_ = false;
+  memo_ = nullptr;
+  ++cacheGeneration_;
   for (size_t i = 0; i < cacheSlots_; ++i) delete cache_[i];
   memFree(cache_);
   cache_ = nullptr;
@@ -135,6 +137,7 @@ void Lexer::storeToken(size_t start, bool decoding) {
   slot->code = token_.code;
   slot->decoding = decoding;
   slot->plain = token_.code == TK_IDENTIFIER && token_.name().find('.') < 0;
+  slot->memo = NameMemo();
 }
 
 bool Lexer::setKey(const char* key) {

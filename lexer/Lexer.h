@@ -48,6 +48,7 @@ class Lexer : public HeapObject {
         number_ = t->number;
         numberKnown_ = t->code == TK_INTEGER;
         plainName_ = t->plain;
+        memo_ = &t->memo;
         pos_ = t->resume;
         charHeldBack_ = false;
         if (t->code == TK_EOL) lineAdvancePending_ = true;
@@ -67,6 +68,16 @@ class Lexer : public HeapObject {
   // Whether the current token is an identifier without dots, from the cache
   // (false when unknown).
   bool plainCachedName() const { return plainName_; }
+
+  // A cached identifier token remembers what its name resolved to last, and
+  // for which call (a frame serial): the interpreter may use it while that
+  // call runs and the cache generation is unchanged.
+  struct NameMemo {
+    u64 frameSerial = 0;
+    void* target = nullptr;
+  };
+  NameMemo* nameMemo() { return plainName_ ? memo_ : nullptr; }
+  u32 cacheGeneration() const { return cacheGeneration_; }
   // The value of the current TK_INTEGER token (unsigned 32-bit with base
   // detection, as a signed integer).
   i32 integerValue() const;
@@ -92,6 +103,7 @@ class Lexer : public HeapObject {
   // + 1 and keeping pos_ and lastCharPos_.
   struct CachedToken : HeapObject {
     String text;
+    NameMemo memo;
     i32 number;     // the value of a TK_INTEGER
     u32 resume;     // where reading goes on after the token
     TokenCode code;
@@ -115,6 +127,8 @@ class Lexer : public HeapObject {
   i32 number_ = 0;
   bool numberKnown_ = false;
   bool plainName_ = false;
+  NameMemo* memo_ = nullptr;  // of the current token, when plainName_
+  u32 cacheGeneration_ = 0;   // counts the times the cache was dropped
   bool textShortened_ = false;  // the current scan ran out of memory for its text
   bool lineAdvancePending_ = false;
   u8* key_ = nullptr;  // stored (transformed, reversed) key, zero-terminated

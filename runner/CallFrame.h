@@ -10,11 +10,16 @@ namespace zarn {
 // arguments. `result` receives the value the call gives back.
 class CallFrame : public ListNode {
  public:
+  CallFrame() : serial(++lastSerial) {}
   ObjectList locals;
   Variable result;
   // Number of open loops when the call began: loops the call leaves open
   // (by RETURN, END SUB or a GOTO out of them) are retired when it ends.
   i32 loopBase = 0;
+  // Unique for every frame ever made: names remembered for one call (in
+  // the token cache) are not used for another that reuses its memory.
+  const u64 serial;
+  static u64 lastSerial;
 };
 
 // A label of a subroutine body; position is taken right after its colon.

@@ -7,6 +7,7 @@
 #include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/Stack.h"
+#include "runner/CallFrame.h"
 #include "runner/ScriptRunner.h"
 #include "shell/ArgScanner.h"
 #include "shell/ShellState.h"
@@ -19,6 +20,8 @@ constexpr int kScratchSize = 512;  // one argument keeps at most 511 characters
 constexpr size_t kStackReserve = 2048;
 constexpr const char* kScriptExtension = ".ZSC";
 }  // namespace
+
+u64 CallFrame::lastSerial = 0;
 
 bool isScriptName(const char* name) {
   size_t n = 0;
