@@ -117,7 +117,10 @@ int ExpectEndOfStatement(Interpreter& in) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;
   }
-  lx.skipLine();
+  // A line end that an expression pushed back has done its work here: it
+  // is consumed, so the next read starts the next line (instead of giving an
+  // empty statement made of the same line end).
+  if (lx.skipLine() == TK_EOL) lx.dropPushBack();
   return 1;
 }
 
