@@ -85,12 +85,25 @@ int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
 
 }  // namespace
 
-int CallSubroutine(Interpreter& in, const String& name, Variable& destination) {
+int CallSubroutine(Interpreter& in, const String& name, Variable& destination, Lexer::NameMemo* memo) {
   CallRecord* call = gCallRecords.acquire();
   if (!call) return outOfMemory(in);
   int ok = 0;
-  Subroutine* sub = findSubroutine(in, name.c_str());
-  const BuiltinEntry* builtin = sub ? nullptr : in.findBuiltin(name.c_str());
+  Subroutine* sub;
+  const BuiltinEntry* builtin;
+  if (memo && memo->callee) {
+    sub = memo->calleeIsBuiltin ? nullptr : (Subroutine*)memo->callee;
+    builtin = memo->calleeIsBuiltin ? (const BuiltinEntry*)memo->callee : nullptr;
+  } else {
+    sub = findSubroutine(in, name.c_str());
+    builtin = sub ? nullptr : in.findBuiltin(name.c_str());
+    // Remembered only while the call stack exists: during the pre-scan the
+    // subroutines are not all known yet.
+    if (memo && in.callStack.count() > 0 && (sub || builtin)) {
+      memo->callee = sub ? (const void*)sub : (const void*)builtin;
+      memo->calleeIsBuiltin = !sub;
+    }
+  }
   CallFrame* frame = nullptr;
   if (!sub && !builtin) {
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name.c_str());

@@ -211,7 +211,7 @@ int EvalOperand(Interpreter& in, Variable& target) {
         Lexer::NameMemo* memo = lx.nameMemo();
         TokenCode next = lx.nextToken();
         if (next == TK_LPAREN) {
-          if (!CallSubroutine(in, name, target)) return 0;
+          if (!CallSubroutine(in, name, target, memo)) return 0;
           break;
         }
         if (next != TK_LBRACKET) {

@@ -45,7 +45,7 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
     Lexer::NameMemo* memo = lx.nameMemo();
     const u32 generation = lx.cacheGeneration();
     TokenCode next = lx.nextToken();
-    if (next == TK_LPAREN) return CallSubroutine(in, name, body.scratch);
+    if (next == TK_LPAREN) return CallSubroutine(in, name, body.scratch, memo);
     if (next == TK_COLON) {
       wasLabel = true;
       return 1;
@@ -124,6 +124,8 @@ int ExpectEndOfStatement(Interpreter& in) {
   return 1;
 }
 
+u32 statementBudget = 0;
+
 int RunBody(Interpreter& in, Subroutine& sub) {
   BodyRecord* body = gBodyRecords.acquire();
   if (!body) {
@@ -145,6 +147,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
         ok = 1;
         break;
       }
+      if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
       if (exitRequested) break;
       if (breakPending) {
         breakPending = 0;

@@ -16,6 +16,11 @@ int IsEndOfStatement(Interpreter& in);
 // the reader to the end of the line.
 int ExpectEndOfStatement(Interpreter& in);
 
+// Test hook (fuzzing): when nonzero, it counts down once per statement,
+// and the statement that brings it to zero stops every running script as
+// EXIT does, so that endless loops end. Zero switches the count off.
+extern u32 statementBudget;
+
 // Out of stack space: reports error 4 and returns 1 when the stack budget is
 // nearly used up.
 int StackExhausted(Interpreter& in);

@@ -75,6 +75,10 @@ class Lexer : public HeapObject {
   struct NameMemo {
     u64 frameSerial = 0;
     void* target = nullptr;
+    // The subroutine or built-in a call of this name reaches: fixed for a
+    // script run once its subroutines are known.
+    const void* callee = nullptr;
+    bool calleeIsBuiltin = false;
   };
   NameMemo* nameMemo() { return plainName_ ? memo_ : nullptr; }
   u32 cacheGeneration() const { return cacheGeneration_; }
