@@ -55,6 +55,7 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, CallRecord& call, Cal
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, sub.name().c_str());
     return 0;
   }
+  frame.parameterCount = sub.parameterCount;
   ListNode* p = sub.parameters.first();
   for (ListNode* v = frame.locals.first(); v && p; v = v->next, p = p->next)
     if (!static_cast<Variable*>(v)->setName(static_cast<Parameter*>(p)->name())) return outOfMemory(in);

@@ -93,15 +93,32 @@ int ResolveMemoName(Interpreter& in, const char* name, Lexer::NameMemo* memo, Va
   // A bare name of a running call always resolves to the same variable: a
   // local of the call or a global, neither of which goes away while the
   // call runs.
-  if (memo && memo->frameSerial == frame->serial) {
-    out = static_cast<Variable*>(memo->target);
-    return 1;
+  if (memo) {
+    if (memo->frameSerial == frame->serial) {
+      out = static_cast<Variable*>(memo->target);
+      return 1;
+    }
+    if (memo->parameterIndex >= 0 && memo->parameterIndex < frame->parameterCount) {
+      ListNode* n = frame->locals.first();
+      for (i16 i = 0; i < memo->parameterIndex; ++i) n = n->next;
+      out = static_cast<Variable*>(n);
+      memo->frameSerial = frame->serial;
+      memo->target = out;
+      return 1;
+    }
   }
   out = lookupOrCreateLocal(in, *frame, name);
   if (!out) return 0;
   if (memo) {
     memo->frameSerial = frame->serial;
     memo->target = out;
+    i16 i = 0;
+    for (ListNode* n = frame->locals.first(); n && i < frame->parameterCount; n = n->next, ++i) {
+      if (n == out) {
+        memo->parameterIndex = i;
+        break;
+      }
+    }
   }
   return 1;
 }

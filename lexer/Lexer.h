@@ -75,6 +75,9 @@ class Lexer : public HeapObject {
   struct NameMemo {
     u64 frameSerial = 0;
     void* target = nullptr;
+    // A name that is a parameter is the same parameter in every call of the
+    // subroutine whose body holds the token: its index among the locals.
+    i16 parameterIndex = -1;
     // The subroutine or built-in a call of this name reaches: fixed for a
     // script run once its subroutines are known.
     const void* callee = nullptr;

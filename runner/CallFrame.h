@@ -16,6 +16,8 @@ class CallFrame : public ListNode {
   // Number of open loops when the call began: loops the call leaves open
   // (by RETURN, END SUB or a GOTO out of them) are retired when it ends.
   i32 loopBase = 0;
+  // The number of parameters at the head of `locals` (script subroutines).
+  i16 parameterCount = 0;
   // Unique for every frame ever made: names remembered for one call (in
   // the token cache) are not used for another that reuses its memory.
   const u64 serial;
