@@ -93,14 +93,14 @@ u16 bi_isstrtype(Interpreter& in) {
 u16 bi_lcase(Interpreter& in) {
   String s;
   if (!argText(in, 0, s)) return 0;
-  s.toLower();
+  if (!s.toLower()) return fail(in, ERR_OUT_OF_MEMORY);
   return textResult(in, s);
 }
 
 u16 bi_ucase(Interpreter& in) {
   String s;
   if (!argText(in, 0, s)) return 0;
-  s.toUpper();
+  if (!s.toUpper()) return fail(in, ERR_OUT_OF_MEMORY);
   return textResult(in, s);
 }
 

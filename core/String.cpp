@@ -90,14 +90,18 @@ i16 String::findLast(char c) const {
   return -1;
 }
 
-void String::toUpper() {
-  if (!storage_.data()) return;
+bool String::toUpper() {
+  if (!storage_.data() || length_ == 0) return true;
+  if (!storage_.makeUnique()) return false;
   for (u8* p = storage_.data(); *p; ++p) *p = asciiUpper(*p);
+  return true;
 }
 
-void String::toLower() {
-  if (!storage_.data()) return;
+bool String::toLower() {
+  if (!storage_.data() || length_ == 0) return true;
+  if (!storage_.makeUnique()) return false;
   for (u8* p = storage_.data(); *p; ++p) *p = asciiLower(*p);
+  return true;
 }
 
 String left(const String& s, i32 n) {

@@ -18,7 +18,15 @@ class String : public HeapObject {
 
   bool assign(const char* bytes, i32 n);
   bool assign(const char* text);  // null gives the empty text
-  bool assign(const String& other) { return assign(other.c_str(), other.length()); }
+  // Shares the other text's block: copies of a text cost no allocation until
+  // one of them changes.
+  bool assign(const String& other) {
+    if (&other != this) {
+      storage_.share(other.storage_);
+      length_ = other.length_;
+    }
+    return true;
+  }
   bool assignChar(char c) { return assign(&c, 1); }
   String& operator=(const String& other) {
     if (this != &other) assign(other);
@@ -36,13 +44,15 @@ class String : public HeapObject {
 
   const char* c_str() const { return storage_.data() ? (const char*)storage_.data() : ""; }
   i16 length() const { return length_; }
-  char* charAt(i32 i) { return (char*)storage_.data() + i; }
+  const char* charAt(i32 i) const { return c_str() + i; }
   i16 capacity() const { return storage_.size(); }
 
   i16 find(char c) const;
   i16 findLast(char c) const;
-  void toUpper();
-  void toLower();
+  // In place over the zero-terminated view; false (unchanged) when a shared
+  // block could not be copied for want of memory.
+  bool toUpper();
+  bool toLower();
 
  private:
   ByteBuffer storage_;
