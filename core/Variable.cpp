@@ -86,13 +86,6 @@ void Variable::dropContents() {
   if (attachment_) setAttachment(nullptr);
 }
 
-void Variable::setInt(i32 n) {
-  dropContents();
-  if (type_ == VT_STRING) string_.clear();
-  type_ = VT_INTEGER;
-  value_.i = n;
-}
-
 void Variable::setReal(float x) {
   dropContents();
   if (type_ == VT_STRING) string_.clear();
@@ -204,21 +197,21 @@ bool Variable::usesRealForm(const Variable& r) const {
   return type_ == VT_REAL || r.type_ == VT_REAL || isFractionalString() || r.isFractionalString();
 }
 
-void Variable::add(const Variable& r) {
+void Variable::addSlow(const Variable& r) {
   if (usesRealForm(r))
     setReal(toStoredReal((long double)asReal() + (long double)r.asReal()));
   else
     setInt(wrapAdd(asInt(), r.asInt()));
 }
 
-void Variable::sub(const Variable& r) {
+void Variable::subSlow(const Variable& r) {
   if (usesRealForm(r))
     setReal(toStoredReal((long double)asReal() - (long double)r.asReal()));
   else
     setInt(wrapSub(asInt(), r.asInt()));
 }
 
-void Variable::mul(const Variable& r) {
+void Variable::mulSlow(const Variable& r) {
   if (usesRealForm(r))
     setReal(toStoredReal((long double)asReal() * (long double)r.asReal()));
   else
@@ -240,7 +233,7 @@ void Variable::div(const Variable& r) {
   }
 }
 
-void Variable::mod(const Variable& r) {
+void Variable::modSlow(const Variable& r) {
   i32 a = asInt(), b = r.asInt();
   if (b == 0 || b == -1)
     setInt(0);
@@ -279,7 +272,7 @@ void Variable::neg() {
     setInt(wrapNeg(asInt()));
 }
 
-int Variable::compare(const Variable& r) const {
+int Variable::compareSlow(const Variable& r) const {
   if (type_ == VT_REAL || r.type_ == VT_REAL) {
     double a = asReal(), b = r.asReal();
     if (a < b) return -1;

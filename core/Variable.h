@@ -27,7 +27,12 @@ class Variable : public NamedObject {
   explicit Variable(bool constant = false) : constant_(constant) {}
   ~Variable() override;
 
-  void setInt(i32 n);
+  void setInt(i32 n) {
+    if (members_.first() || attachment_) dropContents();
+    if (type_ == VT_STRING) string_.clear();
+    type_ = VT_INTEGER;
+    value_.i = n;
+  }
   void setReal(float x);
   bool setString(const char* text);
   bool setString(const String& text);
@@ -72,11 +77,35 @@ class Variable : public NamedObject {
   static void (*deletionHook)(Variable* dying);
 
   // Operators.
-  void add(const Variable& r);
-  void sub(const Variable& r);
-  void mul(const Variable& r);
+  // Two plain integers: the common case of the arithmetic, done here.
+  bool bothPlainIntegers(const Variable& r) const {
+    return type_ == VT_INTEGER && r.type_ == VT_INTEGER && !members_.first() && !attachment_;
+  }
+  void add(const Variable& r) {
+    if (bothPlainIntegers(r))
+      value_.i = wrapAdd(value_.i, r.value_.i);
+    else
+      addSlow(r);
+  }
+  void sub(const Variable& r) {
+    if (bothPlainIntegers(r))
+      value_.i = wrapSub(value_.i, r.value_.i);
+    else
+      subSlow(r);
+  }
+  void mul(const Variable& r) {
+    if (bothPlainIntegers(r))
+      value_.i = wrapMul(value_.i, r.value_.i);
+    else
+      mulSlow(r);
+  }
   void div(const Variable& r);  // the caller has ruled out a zero divisor
-  void mod(const Variable& r);  // likewise
+  void mod(const Variable& r) {  // likewise
+    if (bothPlainIntegers(r) && r.value_.i != 0 && r.value_.i != -1)
+      value_.i = value_.i % r.value_.i;
+    else
+      modSlow(r);
+  }
   void concat(const Variable& r);
   void bitAnd(const Variable& r);
   void bitOr(const Variable& r);
@@ -93,9 +122,18 @@ class Variable : public NamedObject {
   bool usesRealForm(const Variable& r) const;
   // -1, 0, 1 by the comparison rules; NaN compares as unequal to everything
   // (2, which is neither less nor greater).
-  int compare(const Variable& r) const;
+  int compare(const Variable& r) const {
+    if (type_ == VT_INTEGER && r.type_ == VT_INTEGER)
+      return value_.i < r.value_.i ? -1 : (value_.i > r.value_.i ? 1 : 0);
+    return compareSlow(r);
+  }
 
  private:
+  int compareSlow(const Variable& r) const;
+  void modSlow(const Variable& r);
+  void addSlow(const Variable& r);
+  void subSlow(const Variable& r);
+  void mulSlow(const Variable& r);
   void copyFromSlow(const Variable& source);
   void dropContents();  // members and attachment
 
