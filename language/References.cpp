@@ -87,12 +87,9 @@ int ReadIndexParts(Interpreter& in, String& text) {
 
 bool IsPlainName(const String& text) { return text.find('.') < 0 && text.find('[') < 0; }
 
-int ResolveMemoName(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out) {
+int ResolveMemoNameSlow(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   if (!frame) return 0;
-  // A bare name of a running call always resolves to the same variable: a
-  // local of the call or a global, neither of which goes away while the
-  // call runs.
   if (memo) {
     if (memo->frameSerial == frame->serial) {
       out = static_cast<Variable*>(memo->target);

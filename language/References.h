@@ -4,6 +4,8 @@
 #pragma once
 #include "core/Types.h"
 #include "lexer/Lexer.h"
+#include "runner/CallFrame.h"
+#include "runner/Interpreter.h"
 
 namespace zarn {
 
@@ -21,7 +23,22 @@ bool IsPlainName(const String& text);
 // ResolveVariable for a bare name.
 int ResolvePlainName(Interpreter& in, const char* name, Variable*& out);
 // The same, using and updating what the name's token remembers (may be null).
-int ResolveMemoName(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out);
+int ResolveMemoNameSlow(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out);
+// 0 when there is no call frame.
+inline u64 CurrentFrameSerial(Interpreter& in) {
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  return frame ? frame->serial : 0;
+}
+inline int ResolveMemoName(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out) {
+  // A bare name of a running call always resolves to the same variable: a
+  // local of the call or a global, neither of which goes away while the
+  // call runs.
+  if (memo && memo->frameSerial != 0 && memo->frameSerial == CurrentFrameSerial(in)) {
+    out = static_cast<Variable*>(memo->target);
+    return 1;
+  }
+  return ResolveMemoNameSlow(in, name, memo, out);
+}
 // head: the first component; restStart: where the rest begins, -1 for none.
 int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart);
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out);

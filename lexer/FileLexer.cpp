@@ -89,7 +89,9 @@ i16 FileLexer::getChar() {
   size_t p = pos_;
   while (p < size_ && data_[p] == '\r') ++p;  // text mode drops carriage returns
   lastCharPos_ = p;
-  if (p < size_ && data_[p] != 26) {  // Ctrl-Z ends the data
+  // Ctrl-Z and a byte 255 end the data: reading stays there, so every later
+  // read gives the end again.
+  if (p < size_ && data_[p] != 26 && data_[p] != 255) {
     b = data_[p];
     ++p;
   }

@@ -89,10 +89,7 @@ void Lexer::setToken(const char* text, TokenCode code) {
   token_.code = code;
 }
 
-i32 Lexer::integerValue() const {
-  if (numberKnown_) return number_;
-  return (i32)parseUnsigned32(text_->c_str());
-}
+i32 Lexer::parseIntegerText() const { return (i32)parseUnsigned32(text_->c_str()); }
 
 TokenCode Lexer::skipLine() {
   while (token_.code != TK_EOL && token_.code != TK_EOF) nextToken();

@@ -87,7 +87,7 @@ class Lexer : public HeapObject {
   u32 cacheGeneration() const { return cacheGeneration_; }
   // The value of the current TK_INTEGER token (unsigned 32-bit with base
   // detection, as a signed integer).
-  i32 integerValue() const;
+  i32 integerValue() const { return numberKnown_ ? number_ : parseIntegerText(); }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   // Forgets a pushed-back token (seek leaves the flag as it was).
@@ -142,6 +142,7 @@ class Lexer : public HeapObject {
   i16 decodeFromLine_ = -1;
 
  private:
+  i32 parseIntegerText() const;
   TokenCode scanToken();
   void storeToken(size_t start, bool decoding);
   TokenCode scanNumber(int c);
