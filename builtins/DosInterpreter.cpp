@@ -7,7 +7,10 @@
 
 namespace zarn {
 
-DosInterpreter::DosInterpreter() { exitCode = 0; }
+DosInterpreter::DosInterpreter() {
+  exitCode = 0;
+  setReader(&reader_);
+}
 
 DosInterpreter::~DosInterpreter() {
   for (TextFile*& f : files_) {

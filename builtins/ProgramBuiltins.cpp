@@ -42,7 +42,7 @@ u16 bi_setenv(Interpreter& in) {
 u16 bi_exec(Interpreter& in) {
   String command;
   if (!argText(in, 0, command)) return 0;
-  Lexer& lx = in.scriptReader();
+  Lexer& lx = in.reader();
   TokenCode code = lx.code();
   String text;
   if (!text.assign(lx.text())) return fail(in, ERR_OUT_OF_MEMORY);

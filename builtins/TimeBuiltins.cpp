@@ -6,6 +6,7 @@
 #include "builtins/TimeText.h"
 #include "builtins/TimeBuiltins.h"
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/Platform.h"
 
 namespace zarn {
@@ -19,8 +20,11 @@ u16 sleepMilliseconds(i32 seconds) {
 
 void delayMilliseconds(u16 ms) {
   if (ms == 0) return;
+  if (platform().console) console().flush();  // what was written shows during the wait
   u64 deadline = clock().monotonicMs() + ms;
-  clock().waitUntil(deadline);
+  // A wait that wakes early (a signal, a break) is simply taken up again:
+  // nothing but the deadline ends the delay.
+  while (clock().monotonicMs() < deadline) clock().waitUntil(deadline);
 }
 
 u16 bi_gettime(Interpreter& in) {

@@ -1,4 +1,5 @@
 #include "platform/HostConsole.h"
+#include "platform/RenderTimer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -342,6 +343,7 @@ void HostConsole::updateRestoreText() {
 }
 
 void HostConsole::restore() {
+  if (mode_ == Mode::Terminal && ownsTerminal_) stopRenderTimer();
   if (mode_ == Mode::Terminal) {
     render();
     putText("\033[0m\033[?25h\033[0 q");
@@ -355,6 +357,7 @@ void HostConsole::restore() {
 }
 
 void HostConsole::suspendForChild() {
+  if (mode_ == Mode::Terminal && ownsTerminal_) stopRenderTimer();
   flush();
   if (mode_ == Mode::Terminal) {
     // The child starts where the shell's cursor is, in the terminal's own
@@ -370,6 +373,7 @@ void HostConsole::suspendForChild() {
 void HostConsole::resumeAfterChild() {
   if (ownsTerminal_) terminalSetInputMode(InputMode::Idle);
   if (mode_ != Mode::Terminal) return;
+  if (ownsTerminal_) startRenderTimer();
   forgetTerminalState();
   if (ownsTerminal_) querySize();
   if (!adoptChildCursor()) fullRepaint_ = true;
@@ -457,6 +461,7 @@ Console* createHostConsole() {
   HostConsole* c = new (std::nothrow)
       HostConsole(&sink, terminal ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
   if (c) c->setUtf8(localeIsUtf8());
+  if (c && terminal) startRenderTimer();
   return c;
 }
 

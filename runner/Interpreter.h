@@ -47,12 +47,10 @@ class Interpreter : public HeapObject {
   virtual u16 ext();
   virtual void fullPath(const char* name, char* buffer, int size) = 0;
   virtual Lexer& scriptReader() = 0;
-  // scriptReader(), asked once: the statement machinery reads through it
-  // for every token.
-  Lexer& reader() {
-    if (!reader_) reader_ = &scriptReader();
-    return *reader_;
-  }
+  // scriptReader(), known from construction: the statement machinery reads
+  // through it for every token. A concrete class names its reader with
+  // setReader() in its constructor.
+  Lexer& reader() { return *reader_; }
 
   ObjectList subroutines;  // Subroutine, in source order
   ObjectList globals;      // Variable: predefined names, CONST and GLOBAL
@@ -63,6 +61,9 @@ class Interpreter : public HeapObject {
   char** scriptArgs = nullptr;  // owned by the caller of execute
   i16 scriptArgCount = 0;
   i16 errorCode = 0;
+
+ protected:
+  void setReader(Lexer* reader) { reader_ = reader; }
 
  private:
   Lexer* reader_ = nullptr;

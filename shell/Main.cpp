@@ -1,4 +1,5 @@
 // The program's entry: banner, start-up script, prompt loop.
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/Memory.h"
@@ -63,5 +64,9 @@ int main() {
   zarn::applyHostSettings();
   zarn::runOnInterpreterStack(zarn::shellMain, nullptr);
   zarn::shutdownHostPlatform();
+  // The allocation-failure sweep stops once the failing allocation lies
+  // beyond the whole run; this line on standard error tells it so.
+  if (zarn::hostSetting("ZARN_FAIL_ALLOC") && !zarn::memFailureInjected())
+    std::fputs("zarn: the allocation named by ZARN_FAIL_ALLOC was not reached\n", stderr);
   return 0;
 }

@@ -1,0 +1,2 @@
+PRINT 0
+SYSTEM

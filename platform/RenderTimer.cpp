@@ -1,0 +1,47 @@
+#include "platform/RenderTimer.h"
+
+#include <sys/time.h>
+
+#include "platform/Console.h"
+#include "platform/Platform.h"
+
+namespace zarn {
+
+volatile std::sig_atomic_t consoleRenderDue = 0;
+
+namespace {
+bool gRunning = false;
+
+void onTick(int) { consoleRenderDue = 1; }
+
+void setInterval(long microseconds) {
+  itimerval t = {};
+  t.it_interval.tv_usec = microseconds;
+  t.it_value.tv_usec = microseconds;
+  setitimer(ITIMER_REAL, &t, nullptr);
+}
+}  // namespace
+
+void startRenderTimer() {
+  struct sigaction sa = {};
+  sa.sa_handler = onTick;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGALRM, &sa, nullptr);
+  setInterval(40000);
+  gRunning = true;
+}
+
+void stopRenderTimer() {
+  if (!gRunning) return;
+  setInterval(0);
+  gRunning = false;
+  consoleRenderDue = 0;
+}
+
+void serviceRenderTimer() {
+  consoleRenderDue = 0;
+  if (platform().console) console().flush();
+}
+
+}  // namespace zarn
