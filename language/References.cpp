@@ -37,6 +37,21 @@ Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name) {
   return v;
 }
 
+// Appends "[" index "]" to a reference text in one step.
+bool appendIndex(String& text, const String& index) {
+  char small[130];
+  i32 n = index.length();
+  if (n + 2 <= (i32)sizeof small) {
+    small[0] = '[';
+    for (i32 i = 0; i < n; ++i) small[i + 1] = index.c_str()[i];
+    small[n + 1] = ']';
+    return text.appendBytes(small, n + 2);
+  }
+  i16 before = text.length();
+  text.appendChar('[').append(index).appendChar(']');
+  return text.length() == before + n + 2;
+}
+
 // A local of the running call, else a global, else a new local.
 Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* name) {
   Variable* v = static_cast<Variable*>(frame.locals.findByName(name));
@@ -69,10 +84,7 @@ int ReadIndexParts(Interpreter& in, String& text) {
       return 0;
     }
     String indexText;
-    bool ok = index->toString(indexText);
-    i16 before = text.length();
-    text.appendChar('[').append(indexText).appendChar(']');
-    if (!ok || text.length() != before + indexText.length() + 2) return outOfMemory(in);
+    if (!index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
     lx.nextToken();
     while (lx.code() == TK_IDENTIFIER || lx.code() == TK_INTEGER || lx.code() == TK_REAL) {
       i16 len = text.length();
@@ -151,55 +163,87 @@ int SplitReference(Interpreter& in, const String& text, String& head, i32& restS
   return 1;
 }
 
+namespace {
+
+// The first component of a reference, zero-terminated: on the stack when
+// short, else in a String.
+class HeadText {
+ public:
+  bool set(const char* s, i32 n) {
+    if (n < (i32)sizeof small_) {
+      for (i32 i = 0; i < n; ++i) small_[i] = s[i];
+      small_[n] = 0;
+      text_ = small_;
+      return true;
+    }
+    if (!long_.assign(s, n)) return false;
+    text_ = long_.c_str();
+    return true;
+  }
+  const char* c_str() const { return text_; }
+
+ private:
+  char small_[128];
+  String long_;
+  const char* text_ = small_;
+};
+
+// Where the first component of a reference ends: the first dot, or an
+// opening bracket that is not the first character; -1 for none.
+i32 componentEnd(const char* s, i32 n) {
+  for (i32 i = 0; i < n; ++i)
+    if (s[i] == '.' || (s[i] == '[' && i > 0)) return i;
+  return -1;
+}
+
+}  // namespace
+
 int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out) {
-  String rest;
-  if (!rest.assign(path)) return outOfMemory(in);
   Variable* current = &base;
+  const char* p = path;
   for (;;) {
-    String head;
-    i32 restStart = -1;
-    if (!SplitReference(in, rest, head, restStart)) return 0;
-    Variable* member = findOrCreate(in, current->members(), head.c_str());
-    if (!member) return 0;
-    if (restStart < 0) {
+    i32 n = 0;
+    while (p[n]) ++n;
+    i32 stop = componentEnd(p, n);
+    if (stop < 0) {
+      Variable* member = findOrCreate(in, current->members(), p);
+      if (!member) return 0;
       out = member;
       return 1;
     }
+    if (stop == 0) {
+      reportErrorHere(in, ERR_SYNTAX);
+      return 0;
+    }
+    HeadText head;
+    if (!head.set(p, stop)) return outOfMemory(in);
+    Variable* member = findOrCreate(in, current->members(), head.c_str());
+    if (!member) return 0;
     current = member;
-    String next;
-    if (!next.assign(rest.c_str() + restStart, rest.length() - restStart)) return outOfMemory(in);
-    rest = next;
+    p += p[stop] == '.' ? stop + 1 : stop;
   }
 }
 
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   if (!frame) return 0;
-  // A plain name (no member, no index) is its own head.
   const char* s = text.c_str();
-  bool plain = true;
-  for (i32 i = 0, n = text.length(); i < n; ++i) {
-    if (s[i] == '.' || (s[i] == '[' && i > 0)) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) {
+  i32 stop = componentEnd(s, text.length());
+  if (stop < 0) {  // a plain name (no member, no index) is its own head
     Variable* v = lookupOrCreateLocal(in, *frame, s);
     if (!v) return 0;
     out = v;
     return 1;
   }
-  String head;
-  i32 restStart = -1;
-  if (!SplitReference(in, text, head, restStart)) return 0;
+  if (stop == 0) {
+    reportErrorHere(in, ERR_SYNTAX);
+    return 0;
+  }
+  HeadText head;
+  if (!head.set(s, stop)) return outOfMemory(in);
   Variable* v = lookupOrCreateLocal(in, *frame, head.c_str());
   if (!v) return 0;
-  if (restStart < 0) {
-    out = v;
-    return 1;
-  }
-  return ResolveMembers(in, *v, text.c_str() + restStart, out);
+  return ResolveMembers(in, *v, s + (s[stop] == '.' ? stop + 1 : stop), out);
 }
 
 int ReadVariable(Interpreter& in, const String& text, Variable& target) {
