@@ -73,8 +73,7 @@ bool FileLexer::seek(const SourcePosition& pos) {
   lineAdvancePending_ = pos.lineAdvancePending != 0;
   token_.name().clear();
   text_ = &token_.name();
-  numberKnown_ = false;
-  plainName_ = false;
+  cached_ = nullptr;
   token_.code = TK_NONE;
   charHeldBack_ = false;
   return true;

@@ -66,8 +66,7 @@ void Lexer::reset() {
   lineAdvancePending_ = false;
   token_.name().clear();
   text_ = &token_.name();
-  numberKnown_ = false;
-  plainName_ = false;
+  cached_ = nullptr;
   token_.code = TK_NONE;
   charHeldBack_ = false;
   tokenHeldBack_ = false;
@@ -76,16 +75,14 @@ void Lexer::reset() {
 void Lexer::setToken(const String& text, TokenCode code) {
   if (&text != &token_.name()) token_.name().assign(text);
   text_ = &token_.name();
-  numberKnown_ = false;
-  plainName_ = false;
+  cached_ = nullptr;
   token_.code = code;
 }
 
 void Lexer::setToken(const char* text, TokenCode code) {
   token_.name().assign(text);
   text_ = &token_.name();
-  numberKnown_ = false;
-  plainName_ = false;
+  cached_ = nullptr;
   token_.code = code;
 }
 
@@ -102,8 +99,7 @@ void Lexer::dropTokenCache() {
     token_.name().assign(*text_);
     text_ = &token_.name();
   }
-  plainName_ = false;
-  memo_ = nullptr;
+  cached_ = nullptr;
   ++cacheGeneration_;
   for (size_t i = 0; i < cacheSlots_; ++i) delete cache_[i];
   memFree(cache_);
@@ -156,8 +152,7 @@ TokenCode Lexer::scanToken() {
   const bool decoding = key_ && decodeFromLine_ <= line_;
   const size_t start = charHeldBack_ ? lastCharPos_ : pos_;
   text_ = &token_.name();
-  numberKnown_ = false;
-  plainName_ = false;
+  cached_ = nullptr;
   textShortened_ = false;
   int c;
   do c = getChar(); while (c != -1 && c != '\n' && c <= 32);

@@ -45,10 +45,7 @@ class Lexer : public HeapObject {
       if (t && t->decoding == (key_ && decodeFromLine_ <= line_)) {
         token_.code = t->code;
         text_ = &t->text;
-        number_ = t->number;
-        numberKnown_ = t->code == TK_INTEGER;
-        plainName_ = t->plain;
-        memo_ = &t->memo;
+        cached_ = t;
         pos_ = t->resume;
         charHeldBack_ = false;
         if (t->code == TK_EOL) lineAdvancePending_ = true;
@@ -67,7 +64,7 @@ class Lexer : public HeapObject {
   bool textIsCached() const { return text_ != &token_.name(); }
   // Whether the current token is an identifier without dots, from the cache
   // (false when unknown).
-  bool plainCachedName() const { return plainName_; }
+  bool plainCachedName() const { return cached_ && cached_->plain; }
 
   // A cached identifier token remembers what its name resolved to last, and
   // for which call (a frame serial): the interpreter may use it while that
@@ -83,11 +80,13 @@ class Lexer : public HeapObject {
     const void* callee = nullptr;
     bool calleeIsBuiltin = false;
   };
-  NameMemo* nameMemo() { return plainName_ ? memo_ : nullptr; }
+  NameMemo* nameMemo() { return cached_ && cached_->plain ? &cached_->memo : nullptr; }
   u32 cacheGeneration() const { return cacheGeneration_; }
   // The value of the current TK_INTEGER token (unsigned 32-bit with base
   // detection, as a signed integer).
-  i32 integerValue() const { return numberKnown_ ? number_ : parseIntegerText(); }
+  i32 integerValue() const {
+    return cached_ && cached_->code == TK_INTEGER ? cached_->number : parseIntegerText();
+  }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   // Forgets a pushed-back token (seek leaves the flag as it was).
@@ -130,11 +129,9 @@ class Lexer : public HeapObject {
   Token token_;
   // After token_: its initializer calls a member of token_, which must exist.
   const String* text_ = &token_.name();
-  // The value of a cached TK_INTEGER token, valid while numberKnown_.
-  i32 number_ = 0;
-  bool numberKnown_ = false;
-  bool plainName_ = false;
-  NameMemo* memo_ = nullptr;  // of the current token, when plainName_
+  // The cache entry the current token came from, or null when it was
+  // scanned or set.
+  CachedToken* cached_ = nullptr;
   u32 cacheGeneration_ = 0;   // counts the times the cache was dropped
   bool textShortened_ = false;  // the current scan ran out of memory for its text
   bool lineAdvancePending_ = false;
