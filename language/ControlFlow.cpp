@@ -151,21 +151,26 @@ int SkipToEndIf(Interpreter& in) {
   return 1;
 }
 
+namespace {
+// The condition of a WHILE loop, read from where its frame points: the body
+// runs when it holds, else the loop is passed over and its frame goes.
+int whileTurn(Interpreter& in) {
+  ScopedTemp holder;
+  Variable* value = holder.get();
+  if (!value) return outOfMemory(in);
+  if (!EvalExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
+  if (IsTrue(*value)) return 1;
+  return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
+}
+}  // namespace
+
 // WHILE expression
 int ExecWhile(Interpreter& in) {
   WhileFrame* frame = new WhileFrame();
   if (!frame) return outOfMemory(in);
   in.loopStack.append(frame);
-  Lexer& lx = in.reader();
-  lx.tell(frame->position);
-  ScopedTemp holder;
-  Variable* value = holder.get();
-  if (!value) return outOfMemory(in);
-  int ok = EvalExpression(in, *value, 1) && ExpectEndOfStatement(in);
-  bool holds = ok && IsTrue(*value);
-  if (!ok) return 0;
-  if (holds) return 1;
-  return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
+  in.reader().tell(frame->position);
+  return whileTurn(in);
 }
 
 int ExecWend(Interpreter& in) {
@@ -175,14 +180,7 @@ int ExecWend(Interpreter& in) {
     return 0;
   }
   in.reader().seek(frame->position);
-  ScopedTemp holder;
-  Variable* value = holder.get();
-  if (!value) return outOfMemory(in);
-  int ok = EvalExpression(in, *value, 1) && ExpectEndOfStatement(in);
-  bool holds = ok && IsTrue(*value);
-  if (!ok) return 0;
-  if (holds) return 1;
-  return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
+  return whileTurn(in);
 }
 
 // FOR name = expression TO expression
@@ -198,19 +196,17 @@ int ExecFor(Interpreter& in) {
   Variable* counter = nullptr;
   if (!ResolveVariable(in, lx.text(), counter)) return 0;
   frame->setCounter(counter);
-  bool memberCounter = lx.text().find('.') >= 0;
   if (lx.nextToken() != TK_EQ) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;
   }
-  // The start value goes straight into the counter. A counter that is a
-  // member could be deleted by a call in the expression (an assignment to its
-  // parent), and one with members would delete its own member while copying
-  // it in (FOR i = i.x), so such a counter receives the value through a copy,
-  // and only while it still exists.
-  if (!memberCounter && counter->members().count() == 0) {
-    if (!EvalExpression(in, *counter, 1)) return 0;
-  } else {
+  // The start value reaches the counter through a copy: reading the counter's
+  // members in the expression creates them (FOR i = i.x makes i.x), and
+  // copying a member into its own parent would delete it mid-copy; a counter
+  // that is a member could be deleted by a call in the expression (an
+  // assignment to its parent), so it receives the value only while it still
+  // exists. The copy starts as the counter, so an empty operand keeps its value.
+  {
     ScopedTemp holder;
     Variable* start = holder.get();
     if (!start) return outOfMemory(in);
