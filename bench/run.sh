@@ -70,14 +70,20 @@ done
 [ $status = 0 ] && echo "All results agree."
 echo
 
-# 2. Medians. The shells and bwbasic are slow: fewer runs for them.
+# 2. Medians. The shells and bwbasic are slow: fewer runs for them. Every
+# program runs on the same processor (BENCH_CPU, default the last one), so
+# the others' load weighs on all of them alike.
+pin=""
+if command -v taskset >/dev/null 2>&1; then
+  pin="taskset -c ${BENCH_CPU:-$(($(nproc) - 1))}"
+fi
 median() { python3 -c 'import json,sys; print("%.4f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$1"; }
 declare -A secs
 for b in "${benches[@]}"; do
   for p in zarn "${peers[@]}"; do
     cmd=$(command_for "$p" "$b"); [ -n "$cmd" ] || continue
-    case $p in bash|dash|bwbasic) opts=(--warmup 0 --runs 2) ;; *) opts=(--warmup 1 --runs 5) ;; esac
-    hyperfine -N "${opts[@]}" --export-json "$work/h.json" "bash -c \"$cmd\"" >/dev/null 2>&1 \
+    case $p in bash|dash|bwbasic) opts=(--warmup 0 --runs 2) ;; *) opts=(--warmup 2 --runs 10) ;; esac
+    hyperfine -N "${opts[@]}" --export-json "$work/h.json" "$pin bash -c \"$cmd\"" >/dev/null 2>&1 \
       && secs[$b,$p]=$(median "$work/h.json") || secs[$b,$p]=fail
   done
 done
