@@ -62,6 +62,9 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
 
 }  // namespace
 
+static inline int comparisonLevel(Interpreter& in, Variable& target);
+static inline int additiveLevel(Interpreter& in, Variable& target);
+static inline int multiplicativeLevel(Interpreter& in, Variable& target);
 static inline int unaryLevel(Interpreter& in, Variable& target);
 static inline int parenthesizedLevel(Interpreter& in, Variable& target);
 
@@ -85,29 +88,35 @@ int EvalExpression(Interpreter& in, Variable& target, int required) {
 
 int EvalLogical(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!EvalComparison(in, target)) return 0;
+  if (!comparisonLevel(in, target)) return 0;
   Lexer& lx = in.reader();
   while (lx.code() & TK_LOGICAL) {
     TokenCode op = lx.code();
     if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
-    if (!EvalComparison(in, *temp.get())) return 0;
+    if (!comparisonLevel(in, *temp.get())) return 0;
     bool a = target.asInt() != 0, b = temp.get()->asInt() != 0;
     target.setInt(op == TK_AND ? (a && b) : (a || b));
   }
   return 1;
 }
 
-int EvalComparison(Interpreter& in, Variable& target) {
+int EvalComparison(Interpreter& in, Variable& target) { return comparisonLevel(in, target); }
+int EvalAdditive(Interpreter& in, Variable& target) { return additiveLevel(in, target); }
+int EvalMultiplicative(Interpreter& in, Variable& target) { return multiplicativeLevel(in, target); }
+
+// The levels below logical, inlined into it: an operand passes through all
+// of them, and most operands meet no operator on the way.
+static inline int comparisonLevel(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!EvalAdditive(in, target)) return 0;
+  if (!additiveLevel(in, target)) return 0;
   Lexer& lx = in.reader();
   if (lx.code() & TK_COMPARE) {
     TokenCode op = lx.code();
     if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
     Variable& r = *temp.get();
-    if (!EvalAdditive(in, r)) return 0;
+    if (!additiveLevel(in, r)) return 0;
     switch (op) {
       case TK_EQ: target.eq(r); break;
       case TK_NE: target.ne(r); break;
@@ -120,9 +129,9 @@ int EvalComparison(Interpreter& in, Variable& target) {
   return 1;
 }
 
-int EvalAdditive(Interpreter& in, Variable& target) {
+static inline int additiveLevel(Interpreter& in, Variable& target) {
   LevelTemporary temp;
-  if (!EvalMultiplicative(in, target)) return 0;
+  if (!multiplicativeLevel(in, target)) return 0;
   Lexer& lx = in.reader();
   for (;;) {
     TokenCode op = lx.code();
@@ -132,7 +141,7 @@ int EvalAdditive(Interpreter& in, Variable& target) {
     if (!temp.get()) return outOfMemory(in);
     lx.nextToken();
     Variable& r = *temp.get();
-    if (!EvalMultiplicative(in, r)) return 0;
+    if (!multiplicativeLevel(in, r)) return 0;
     switch (op) {
       case TK_PLUS: target.add(r); break;
       case TK_MINUS: target.sub(r); break;
@@ -144,7 +153,7 @@ int EvalAdditive(Interpreter& in, Variable& target) {
   }
 }
 
-int EvalMultiplicative(Interpreter& in, Variable& target) {
+static inline int multiplicativeLevel(Interpreter& in, Variable& target) {
   LevelTemporary temp;
   if (!unaryLevel(in, target)) return 0;
   Lexer& lx = in.reader();
