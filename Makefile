@@ -2,12 +2,15 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS  = fuzz_argscan fuzz_envblock fuzz_lexer fuzz_script fuzz_variable
 # make install PREFIX=/opt/z DESTDIR=/tmp/stage puts the programs, the man
 # pages and the manual under /tmp/stage/opt/z (bin, share/man, share/doc/zarn).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all build run test test-sanitize sanitize-build install clean
+.PHONY: all build run test test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build clean
 
 all: build
 
@@ -31,5 +34,23 @@ sanitize-build:
 test-sanitize: sanitize-build
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# libFuzzer targets (clang): the kept inputs first, then every target for
+# FUZZ_SECONDS seconds; `fuzz-smoke` is the short run of the CI (60 s each).
+fuzz-build:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARN_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -R '^fuzz\.'
+	bash tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -R '^fuzz\.'
+	bash tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) 60
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# Times ZARN against the shells and interpreters people would pick instead.
+bench: build
+	bash bench/run.sh $(BUILD)/zarn

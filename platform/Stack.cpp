@@ -1,6 +1,7 @@
 #include "platform/Stack.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 namespace zarn {
 
@@ -54,7 +55,16 @@ int runOnInterpreterStack(int (*fn)(void*), void* arg) {
     return fn(arg);  // no thread to be had: run here, still measured
   }
   pthread_attr_destroy(&attr);
+  // The keyboard break goes to the thread that runs scripts and children:
+  // blocked in this waiting thread, a SIGINT is handled at once by that one
+  // (interrupting its wait for a child), never late by this one, where a
+  // break typed for a child program could be taken for one typed after it.
+  sigset_t breakSignal, previous;
+  sigemptyset(&breakSignal);
+  sigaddset(&breakSignal, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &breakSignal, &previous);
   pthread_join(thread, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return job.result;
 }
 

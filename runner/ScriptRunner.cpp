@@ -102,12 +102,13 @@ int preScan(Interpreter& in) {
 
 int runScript(Interpreter& in, char** vector, int count) {
   char* buffer = static_cast<char*>(memAlloc(kPathBufferSize));
+  bool named;
   if (buffer) {
     in.fullPath(vector[0], buffer, kPathBufferSize);
-    in.scriptPath.assign(buffer);
+    named = in.scriptPath.assign(buffer);
     memFree(buffer);
   } else {
-    in.scriptPath.assign(vector[0]);
+    named = in.scriptPath.assign(vector[0]);
   }
   in.globals.clear();
   in.subroutines.clear();
@@ -115,6 +116,11 @@ int runScript(Interpreter& in, char** vector, int count) {
   in.callStack.clear();
   in.errorCode = 0;
   in.exitCode = 0;
+  // Without its path the script cannot be opened; that is a lack of memory.
+  if (!named) {
+    reportError(in, ERR_OUT_OF_MEMORY, kNoLine, nullptr);
+    return 0;
+  }
   Lexer& lx = in.reader();
   if (!lx.open(in.scriptPath.c_str())) {
     reportError(in, ERR_OPEN_SCRIPT, kNoLine, nullptr);

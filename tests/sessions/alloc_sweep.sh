@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# alloc_sweep.sh ZARN [ZSCRAMBLE]
+# Makes every allocation fail in turn. For each of a few small scripts that
+# together use strings, values, members and arrays, calls, loops, files in a
+# temporary folder, the environment, a nested script run through exec and a
+# scrambled section, the shell runs the script once with ZARN_FAIL_ALLOC=N
+# for N = 1, 2, 3, ... until the failing allocation lies beyond the whole
+# run. Every run must:
+#   - end with exit status 0 and nothing from a sanitizer on standard error
+#     (under the sanitizer build this includes LeakSanitizer: no block may be
+#     left behind);
+#   - reach the next prompt: the output ends with the prompt;
+#   - print at most one "Error running script" report, as the script's last
+#     output. Only one allocation fails in a run, so everything before the
+#     failure ran as in the full run: the output before a report must be a
+#     prefix of the full output (a report stops the script at once);
+#   - when it prints no report, either give the full output, or be one of the
+#     documented silent outcomes: the line buffer failed (the prompt comes
+#     once more), the command line could not be split or the interpreter
+#     object not made (the script does not run), or a text came out shorter
+#     (values and token texts are cut without a report when memory runs out).
+# Once the failing allocation is not reached the output must be the full one.
+# Then the scripts run under small memory budgets (ZARN_MEM_BUDGET), where
+# every allocation past the budget fails.
+set -u
+zarn=$(realpath "$1")
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work"
+unset ZARN_DRIVES ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+
+cat > values.zsc <<'EOF'
+const LIMIT = 3
+global g.name = "glob"
+sub main()
+  s = "ab" # 12 # 1.5
+  printl(s, " ", len(s), " ", ucase(s), " ", mid(s, 2, 3))
+  a[1] = s
+  a[2].x = 7 * 6
+  b = a
+  b[2].x = b[2].x + 1
+  printl(a[2].x, " ", b[2].x, " ", g.name, " ", LIMIT, " ", a[1])
+  printl(hex(255), " ", instr(s, "12"), " ", 7 / 2.0, " ", -7 % 3, " ", "10" < "9")
+end sub
+EOF
+
+cat > flow.zsc <<'EOF'
+sub fact(n)
+  if n <= 1 then
+    return 1
+  end if
+  return n * fact(n - 1)
+end sub
+sub main()
+  for i = 1 to 3
+    t = t # fact(i) # ","
+  next
+  k = 0
+  while k < 4
+    k = k + 1
+    if k = 2 then
+      exitloop
+    end if
+    u = u # k
+  wend
+  goto done
+  u = "skipped"
+done:
+  printl(t, " ", u, " ", k)
+end sub
+EOF
+
+cat > files.zsc <<'EOF'
+sub main()
+  h = open("out.txt", "in-out-trunc")
+  writel(h, "line one")
+  writel(h, 42)
+  close(h)
+  h = open("out.txt", "in")
+  r = readl(h)
+  printl(len(r), " ", lof(h))
+  close(h)
+  printl(rmfile("out.txt"), " ", findfirst("*.txt"))
+  printl(setenv("sweepvar", "v1"), " ", getenv("SWEEPVAR"))
+  printl("exec ", exec("child.zsc a b"))
+end sub
+EOF
+
+cat > child.zsc <<'EOF'
+sub main()
+  printl("child ", argc(), " ", arg(2))
+  return 5
+end sub
+EOF
+
+# The loops again behind a pcode directive, scrambled (with the tool, when
+# the test is given it).
+scripts="values flow files"
+if [ -n "${2:-}" ] && [ -x "$2" ]; then
+  { echo 'pcode "+Sweep"'; cat flow.zsc; } > hidden.plain
+  "$2" hidden.plain hidden.zsc && scripts+=" hidden"
+fi
+
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+# Runs one command line in a fresh shell; sets out, err and rc.
+run() {
+  local line=$1
+  shift
+  out=$(printf '%s\n' "$line" | env "$@" timeout 10 "$zarn" 2>"$work/stderr"; echo "x$?")
+  rc=${out##*x}
+  out=${out%x*}
+  err=$(cat "$work/stderr")
+}
+
+for script in $scripts; do
+  run "$script.zsc"
+  full=$out
+  if [ "$rc" -ne 0 ] || [ -n "$err" ]; then
+    fail "$script: the run without failures ended with status $rc: $err"
+    continue
+  fi
+  if [[ "$full" == *"Error running script"* ]]; then
+    fail "$script: the run without failures reported an error:"$'\n'"$full"
+    continue
+  fi
+  # The documented silent outcomes, as whole outputs.
+  banner=${full%%$'\n>'*}
+  after=${full#"$banner"}
+  notrun="$banner"$'\n>'"$script.zsc"$'\n\n>'
+  promptagain="$banner"$'\n>'"$after"
+  promptlast="$full"$'\n>'
+  oom=0
+  n=1
+  while :; do
+    run "$script.zsc" ZARN_FAIL_ALLOC=$n
+    where="$script, allocation $n"
+    if [ "$rc" -eq 124 ]; then
+      fail "$where: still running after 10 seconds"
+      break
+    elif [ "$rc" -ne 0 ]; then
+      fail "$where: exit status $rc"$'\n'"$err"
+      break
+    fi
+    if grep -q -E 'Sanitizer|runtime error' <<<"$err"; then
+      fail "$where: sanitizer report"$'\n'"$err"
+      break
+    fi
+    if [[ "$err" == *"was not reached"* ]]; then
+      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs"
+      break
+    fi
+    if [[ "$out" != *$'\n>' ]]; then
+      fail "$where: the shell did not come back to its prompt:"$'\n'"$out"
+    fi
+    reports=$(grep -c 'Error running script' <<<"$out")
+    if [ "$reports" -gt 1 ]; then
+      fail "$where: $reports reports:"$'\n'"$out"
+    elif [ "$reports" -eq 1 ]; then
+      # The report is the script's last output: only the prompt follows.
+      before=${out%%Error running script*}
+      report=${out#"$before"}
+      report=${report%%$'\r\n'*}
+      rest=${out#"$before$report"$'\r\n'}
+      if [ "$rest" != $'\n>' ]; then
+        fail "$where: output after the report:"$'\n'"$out"
+      elif [[ "$full" != "$before"* ]] && [[ "$promptagain" != "$before"* ]]; then
+        fail "$where: the output before the report differs from the full run:"$'\n'"$out"
+      elif [[ "$report" != *" : "*"." ]]; then
+        fail "$where: malformed report: $report"
+      fi
+      [[ "$report" == *": Out of memory." ]] && oom=$((oom + 1))
+    elif [ "$out" != "$full" ] && [ "$out" != "$notrun" ] && [ "$out" != "$promptagain" ] &&
+      [ "$out" != "$promptlast" ]; then
+      # A text cut short: the script still ran to its end.
+      if [[ "$out" != "$banner"$'\n>'"$script.zsc"$'\n'* ]]; then
+        fail "$where: unexpected output:"$'\n'"$out"
+      fi
+    fi
+    n=$((n + 1))
+    [ $n -gt 20000 ] && { fail "$script: more than 20000 allocations"; break; }
+  done
+  [ "$oom" -gt 0 ] || fail "$script: no run reported \"Out of memory\""
+  rm -f out.txt
+
+  # Memory that stays short: under a budget every allocation past it fails,
+  # so texts may be cut anywhere before the report; still no crash, the
+  # prompt at the end and at most one report.
+  for budget in 1024 2048 4096 8192 16384 32768 65536; do
+    run "$script.zsc" ZARN_MEM_BUDGET=$budget
+    where="$script, budget $budget"
+    if [ "$rc" -ne 0 ] || grep -q -E 'Sanitizer|runtime error' <<<"$err"; then
+      fail "$where: exit status $rc"$'\n'"$err"
+    elif [[ "$out" != *$'\n>' ]]; then
+      fail "$where: the shell did not come back to its prompt:"$'\n'"$out"
+    elif [ "$(grep -c 'Error running script' <<<"$out")" -gt 1 ]; then
+      fail "$where: more than one report:"$'\n'"$out"
+    fi
+    rm -f out.txt
+  done
+done
+exit $status
