@@ -10,7 +10,7 @@ FUZZ_TARGETS  = fuzz_argscan fuzz_envblock fuzz_lexer fuzz_script fuzz_variable
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all build run test test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build clean
+.PHONY: all build run test test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
