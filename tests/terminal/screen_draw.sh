@@ -6,41 +6,13 @@
 # arrows, F1 and Ctrl-C, getstr a line with editing. After EXIT the terminal
 # settings must be what they were before, the cursor visible again and the
 # pane's shell prompt back.
-set -u
-zarn=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux not available"
-  exit 0
-fi
-work=$(realpath "$(mktemp -d)")
-sock="zarn-screen-draw-$$"
-tm() { tmux -L "$sock" "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-cd "$work"
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-
-# pane [-e]: the 25 rows of the pane (with -e, colours as SGR sequences).
-pane() { tm capture-pane -p -t main "$@"; }
+name=screen-draw
+source "$(dirname "$0")/tmux_lib.bash"
 # row N [-e]: row N (1-based) of the pane.
 row() {
   local n=$1
   shift
   pane "$@" | sed -n "${n}p"
-}
-# wait_for TEXT: polls the pane until TEXT shows, for up to 5 seconds.
-wait_for() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for '$1'; the pane shows:"
-  pane | sed 's/^/| /'
-  exit 1
 }
 
 cat > draw.zsc <<'ZSC'

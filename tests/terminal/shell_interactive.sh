@@ -6,36 +6,8 @@
 # line); Ctrl-C at the prompt is stored as the character 3; a 128th
 # character is ignored; Ctrl-C stops a running script with "User break" and
 # the shell goes on; after EXIT the terminal settings are as before.
-set -u
-zarn=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux not available"
-  exit 0
-fi
-work=$(realpath "$(mktemp -d)")
-dos="C:$(printf '%s' "$work" | tr / '\\')"
-sock="zarn-shell-interactive-$$"
-tm() { tmux -L "$sock" "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-cd "$work"
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-
-pane() { tm capture-pane -p -t main; }
-# wait_for TEXT: polls the pane until TEXT shows, for up to 5 seconds.
-wait_for() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for '$1'; the pane shows:"
-  pane | sed 's/^/| /'
-  exit 1
-}
+name=shell-interactive
+source "$(dirname "$0")/tmux_lib.bash"
 # last_rows N: the last N non-empty rows of the pane.
 last_rows() { pane | sed '/^ *$/d' | tail -n "$1"; }
 

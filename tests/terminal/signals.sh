@@ -10,36 +10,8 @@
 #   - Ctrl-C during a long loop: "User break", and the shell goes on;
 #   - SIGTERM (at the prompt) and SIGHUP (in getkey) end zarn with the
 #     terminal put back: stty -a is the same before and after.
-set -u
-zarn=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux not available"
-  exit 0
-fi
-work=$(realpath "$(mktemp -d)")
-dos="C:$(printf '%s' "$work" | tr / '\\')"
-sock="zarn-signals-$$"
-tm() { tmux -L "$sock" "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-cd "$work"
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-
-pane() { tm capture-pane -p -t main; }
-# wait_for TEXT [SECONDS]: polls the pane until TEXT shows (default 5 s).
-wait_for() {
-  local i tries=$(( ${2:-5} * 20 ))
-  for ((i = 0; i < tries; i++)); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for '$1'; the pane shows:"
-  pane | sed 's/^/| /'
-  exit 1
-}
+name=signals
+source "$(dirname "$0")/tmux_lib.bash"
 now_ms() { date +%s%3N; }
 
 sleeper=$(command -v sleep)
