@@ -82,6 +82,10 @@ declare -A secs
 for b in "${benches[@]}"; do
   for p in zarn "${peers[@]}"; do
     cmd=$(command_for "$p" "$b"); [ -n "$cmd" ] || continue
+    # Timed without the filter that picks ZARN's result line (a pipe and a
+    # process more than the peers have); the command line comes in as a
+    # here-string, as the peers get their size as an argument.
+    [ "$p" = zarn ] && cmd="$zarn <<< '$b.zsc ${size[$b]}'"
     case $p in bash|dash|bwbasic) opts=(--warmup 0 --runs 2) ;; *) opts=(--warmup 2 --runs 10) ;; esac
     hyperfine -N "${opts[@]}" --export-json "$work/h.json" "$pin bash -c \"$cmd\"" >/dev/null 2>&1 \
       && secs[$b,$p]=$(median "$work/h.json") || secs[$b,$p]=fail
