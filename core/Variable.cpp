@@ -124,7 +124,7 @@ Attachment* Variable::takeAttachment() {
   return a;
 }
 
-i32 Variable::asInt() const {
+i32 Variable::asIntSlow() const {
   switch (type_) {
     case VT_INTEGER: return value_.i;
     case VT_REAL: return truncToInt32(value_.f);
@@ -133,7 +133,7 @@ i32 Variable::asInt() const {
   }
 }
 
-double Variable::asReal() const {
+double Variable::asRealSlow() const {
   switch (type_) {
     case VT_INTEGER: return (double)value_.i;
     case VT_REAL: return value_.f;

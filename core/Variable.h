@@ -50,8 +50,8 @@ class Variable : public NamedObject {
   i32 intValue() const { return value_.i; }       // raw value of a VT_INTEGER
   float realValue() const { return value_.f; }    // raw value of a VT_REAL
 
-  i32 asInt() const;
-  double asReal() const;
+  i32 asInt() const { return type_ == VT_INTEGER ? value_.i : asIntSlow(); }
+  double asReal() const { return type_ == VT_INTEGER ? (double)value_.i : asRealSlow(); }
   String toString() const;
   bool toString(String& out) const;  // false when memory ran out
   bool isFractionalString() const;
@@ -129,6 +129,8 @@ class Variable : public NamedObject {
   }
 
  private:
+  i32 asIntSlow() const;
+  double asRealSlow() const;
   int compareSlow(const Variable& r) const;
   void modSlow(const Variable& r);
   void addSlow(const Variable& r);
