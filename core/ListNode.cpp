@@ -7,17 +7,24 @@ namespace {
 // than it saves there.
 constexpr i32 kIndexFrom = 24;
 
+// Equal names (letters compared without regard to case) hash alike: every
+// byte is folded with bit 5 set, which maps each capital to its small
+// letter (and merges a few other pairs, which only costs a comparison).
 u32 hashName(const char* name) {
   u32 h = 2166136261u;
-  for (const u8* p = (const u8*)name; *p; ++p) h = (h ^ asciiUpper(*p)) * 16777619u;
+  for (const u8* p = (const u8*)name; *p; ++p) h = (h ^ (*p | 0x20u)) * 16777619u;
   return h;
 }
 }  // namespace
 
-// Open addressing over a power-of-two table of first nodes, kept at most
-// half full.
+// Open addressing over a power-of-two table of first nodes with their
+// names' hashes, kept at most half full.
 struct ObjectList::NameIndex {
-  NamedObject** slots;
+  struct Slot {
+    NamedObject* node;
+    u32 hash;
+  };
+  Slot* slots;
   u32 mask;
   i32 used;
 };
@@ -43,19 +50,19 @@ void ObjectList::forgetIndex() const {
 
 bool ObjectList::buildIndex() const {
   u32 size = 64;
-  while (size < (u32)count_ * 4) size *= 2;
+  while (size < (u32)count_ * 2) size *= 2;
   NameIndex* idx = static_cast<NameIndex*>(memAlloc(sizeof(NameIndex)));
   if (!idx) return false;
-  idx->slots = static_cast<NamedObject**>(memAlloc(size * sizeof(NamedObject*)));
+  idx->slots = static_cast<NameIndex::Slot*>(memAlloc(size * sizeof(NameIndex::Slot)));
   if (!idx->slots) {
     memFree(idx);
     return false;
   }
-  for (u32 i = 0; i < size; ++i) idx->slots[i] = nullptr;
+  for (u32 i = 0; i < size; ++i) idx->slots[i] = {nullptr, 0};
   idx->mask = size - 1;
   idx->used = 0;
   index_ = idx;
-  for (ListNode* n = head_; n; n = n->next) indexNode(static_cast<NamedObject*>(n));
+  for (ListNode* n = head_; n && index_; n = n->next) indexNode(static_cast<NamedObject*>(n));
   return true;
 }
 
@@ -66,14 +73,15 @@ void ObjectList::indexNode(NamedObject* node) const {
     return;
   }
   const char* name = node->name().c_str();
-  for (u32 i = hashName(name) & index_->mask;; i = (i + 1) & index_->mask) {
-    NamedObject*& slot = index_->slots[i];
-    if (!slot) {
-      slot = node;
+  const u32 hash = hashName(name);
+  for (u32 i = hash & index_->mask;; i = (i + 1) & index_->mask) {
+    NameIndex::Slot& slot = index_->slots[i];
+    if (!slot.node) {
+      slot = {node, hash};
       ++index_->used;
       return;
     }
-    if (namesEqual(slot->name().c_str(), name)) return;
+    if (slot.hash == hash && namesEqual(slot.node->name().c_str(), name)) return;
   }
 }
 
@@ -126,10 +134,11 @@ ListNode* ObjectList::at(i32 index) const {
 
 NamedObject* ObjectList::findByName(const char* name) const {
   if (count_ >= kIndexFrom && (index_ || buildIndex()) && index_) {
-    for (u32 i = hashName(name) & index_->mask;; i = (i + 1) & index_->mask) {
-      NamedObject* slot = index_->slots[i];
-      if (!slot) return nullptr;
-      if (namesEqual(slot->name().c_str(), name)) return slot;
+    const u32 hash = hashName(name);
+    for (u32 i = hash & index_->mask;; i = (i + 1) & index_->mask) {
+      const NameIndex::Slot& slot = index_->slots[i];
+      if (!slot.node) return nullptr;
+      if (slot.hash == hash && namesEqual(slot.node->name().c_str(), name)) return slot.node;
     }
   }
   const u8 first = asciiUpper((u8)name[0]);

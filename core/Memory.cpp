@@ -24,6 +24,38 @@ FreeBlock* gFree[kClasses + 1] = {};
 
 size_t classOf(size_t n) { return (n + kClassStep - 1) / kClassStep; }
 
+// Pooled blocks are carved from chunks, never given back: a script that
+// builds a big array makes many small blocks, and a block of a chunk costs
+// neither a call of malloc nor its bookkeeping bytes. Chunks double up to
+// the large size, so a small script stays small.
+constexpr size_t kFirstChunk = size_t(64) * 1024;
+char* gChunkNext = nullptr;
+char* gChunkEnd = nullptr;
+size_t gChunkSize = 0;
+void (*gChunkAdvice)(void*, size_t) = nullptr;
+
+void* carve(size_t bytes) {
+  if ((size_t)(gChunkEnd - gChunkNext) < bytes) {
+    size_t size = gChunkSize == 0 ? kFirstChunk : gChunkSize * 2;
+    if (size > kMemLargeChunk) size = kMemLargeChunk;
+    char* chunk = static_cast<char*>(size == kMemLargeChunk ? std::aligned_alloc(size, size)
+                                                            : std::malloc(size));
+    if (!chunk) return nullptr;
+    if (size == kMemLargeChunk && gChunkAdvice) gChunkAdvice(chunk, size);
+    // The rest of the old chunk is left unused: less than one block.
+    gChunkSize = size;
+    gChunkNext = chunk;
+    gChunkEnd = chunk + size;
+  }
+  void* block = gChunkNext;
+  gChunkNext += bytes;
+  return block;
+}
+}  // namespace
+
+void memSetChunkAdvice(void (*advise)(void*, size_t)) { gChunkAdvice = advise; }
+
+namespace {
 size_t gBudget = size_t(256) * 1024 * 1024;
 size_t gInUse = 0;
 u64 gCount = 0;
@@ -47,7 +79,7 @@ void* memAlloc(size_t n) {
       raw = gFree[c];
       gFree[c] = gFree[c]->next;
     } else {
-      raw = std::malloc(c * kClassStep + kHeader);
+      raw = carve(c * kClassStep + kHeader);
     }
   } else {
     raw = std::malloc(n + kHeader);

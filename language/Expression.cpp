@@ -231,17 +231,25 @@ int EvalOperand(Interpreter& in, Variable& target) {
           target.copyFrom(*v);
           return 1;
         }
-        ScopedText holder;
-        String* text = holder.get();
-        if (!text || !text->assign(name)) return outOfMemory(in);
-        if (!ReadIndexParts(in, *text)) return 0;
+        // name "[" ...: an element is found without building its reference text.
+        const u32 generation = lx.cacheGeneration();
+        IndexedName ref;
+        if (!ReadIndexedName(in, name, ref)) return 0;
+        if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
         int ok;
         if (lx.nextToken() == TK_LPAREN) {
-          ok = CallSubroutine(in, *text, target);
+          const String* text = ref.fullText();
+          ok = text ? CallSubroutine(in, *text, target) : outOfMemory(in);
         } else {
           lx.ungetToken();
-          ok = in.callStack.count() == 0 ? readInitialiserReference(in, *text, target)
-                                         : ReadVariable(in, *text, target);
+          if (in.callStack.count() == 0) {
+            const String* text = ref.fullText();
+            ok = text ? readInitialiserReference(in, *text, target) : outOfMemory(in);
+          } else {
+            Variable* v = nullptr;
+            ok = ResolveIndexedName(in, ref, memo, v);
+            if (ok) target.copyFrom(*v);
+          }
         }
         if (!ok) return 0;
         break;

@@ -70,6 +70,66 @@ int ReadReference(Interpreter& in, String& text) {
   return ReadIndexParts(in, text);
 }
 
+namespace {
+
+// "[" current: reads the index expression and "]", then the token after it.
+int readIndex(Interpreter& in, Variable& index) {
+  Lexer& lx = in.reader();
+  if (!EvalExpression(in, index, 1)) return 0;
+  if (lx.nextToken() != TK_RBRACKET) {
+    reportErrorHere(in, ERR_EXPECTED, "]");
+    return 0;
+  }
+  lx.nextToken();
+  return 1;
+}
+
+// The names and numbers that may follow "]" (the token after it current).
+int readPartsAfterIndex(Interpreter& in, String& text) {
+  Lexer& lx = in.reader();
+  while (lx.code() == TK_IDENTIFIER || lx.code() == TK_INTEGER || lx.code() == TK_REAL) {
+    i16 len = text.length();
+    text.append(lx.text());
+    if (text.length() != len + lx.text().length()) return outOfMemory(in);
+    lx.nextToken();
+  }
+  return 1;
+}
+
+// "[" index "]" as one member name, when the index's text is short and holds
+// no '.', '[' or zero byte (which would split the name or end it early).
+bool elementNameOf(const Variable& index, IndexedName& ref) {
+  char* p = ref.element;
+  *p++ = '[';
+  if (index.type() == VT_INTEGER) {
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* d = end;
+    i32 value = index.intValue();
+    u32 v = value < 0 ? 0u - (u32)value : (u32)value;
+    do *--d = (char)('0' + v % 10); while ((v /= 10) != 0);
+    if (value < 0) *--d = '-';
+    while (d < end) *p++ = *d++;
+  } else if (index.type() == VT_REAL) {
+    return false;
+  } else {
+    const String& t = index.text();
+    i32 n = t.length();
+    if (n > IndexedName::kMaxIndex) return false;
+    const char* s = t.c_str();
+    for (i32 i = 0; i < n; ++i) {
+      char c = s[i];
+      if (c == '.' || c == '[' || c == 0) return false;
+      *p++ = c;
+    }
+  }
+  *p++ = ']';
+  *p = 0;
+  return true;
+}
+
+}  // namespace
+
 // Called with the token after the identifier current.
 int ReadIndexParts(Interpreter& in, String& text) {
   Lexer& lx = in.reader();
@@ -78,23 +138,53 @@ int ReadIndexParts(Interpreter& in, String& text) {
     ScopedTemp holder;
     Variable* index = holder.get();
     if (!index) return outOfMemory(in);
-    if (!EvalExpression(in, *index, 1)) return 0;
-    if (lx.nextToken() != TK_RBRACKET) {
-      reportErrorHere(in, ERR_EXPECTED, "]");
-      return 0;
-    }
+    if (!readIndex(in, *index)) return 0;
     String indexText;
     if (!index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
-    lx.nextToken();
-    while (lx.code() == TK_IDENTIFIER || lx.code() == TK_INTEGER || lx.code() == TK_REAL) {
-      i16 len = text.length();
-      text.append(lx.text());
-      if (text.length() != len + lx.text().length()) return outOfMemory(in);
-      lx.nextToken();
-    }
+    if (!readPartsAfterIndex(in, text)) return 0;
   }
   lx.ungetToken();
   return 1;
+}
+
+int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref) {
+  Lexer& lx = in.reader();
+  if (name.length() >= (i32)sizeof ref.name) {
+    ref.element[0] = 0;
+    return ref.text.get() && ref.text.get()->assign(name) ? ReadIndexParts(in, *ref.text.get())
+                                                          : outOfMemory(in);
+  }
+  // The name is copied: the index expression may read other tokens than
+  // the cache holds now.
+  for (i32 i = 0; i <= name.length(); ++i) ref.name[i] = name.c_str()[i];
+  if (StackExhausted(in)) return 0;
+  {
+    ScopedTemp holder;
+    Variable* index = holder.get();
+    if (!index) return outOfMemory(in);
+    if (!readIndex(in, *index)) return 0;
+    TokenCode after = lx.code();
+    if (after != TK_LBRACKET && after != TK_IDENTIFIER && after != TK_INTEGER && after != TK_REAL &&
+        elementNameOf(*index, ref)) {
+      lx.ungetToken();
+      return 1;
+    }
+    ref.element[0] = 0;
+    String* text = ref.text.get();
+    String indexText;
+    if (!text || !text->assign(ref.name) || !index->toString(indexText) || !appendIndex(*text, indexText))
+      return outOfMemory(in);
+  }
+  if (!readPartsAfterIndex(in, *ref.text.get())) return 0;
+  return ReadIndexParts(in, *ref.text.get());
+}
+
+int ResolveIndexedName(Interpreter& in, IndexedName& ref, Lexer::NameMemo* memo, Variable*& out) {
+  if (!ref.isElement()) return ResolveVariable(in, ref.referenceText(), out);
+  Variable* head = nullptr;
+  if (!ResolveMemoName(in, ref.name, memo, head)) return 0;
+  out = findOrCreate(in, head->members(), ref.element);
+  return out != nullptr;
 }
 
 bool IsPlainName(const String& text) { return text.find('.') < 0 && text.find('[') < 0; }

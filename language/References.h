@@ -6,6 +6,7 @@
 #include "lexer/Lexer.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
+#include "language/Temporaries.h"
 
 namespace zarn {
 
@@ -18,6 +19,35 @@ int ReadReference(Interpreter& in, String& text);
 // The rest of a reference whose identifier is in `text`, with the token after
 // the identifier current; pushes back the token after the reference.
 int ReadIndexParts(Interpreter& in, String& text);
+// A reference read after a bare name: when it is the name and one index,
+// its element's member name ("[" index "]"), else the whole reference text.
+struct IndexedName {
+  static constexpr i32 kMaxIndex = 120;
+  char name[128];
+  char element[kMaxIndex + 3];
+  LazyText text;  // made only for a reference that is not one element
+  bool isElement() const { return element[0] != 0; }
+  // The whole text (for a call, or when not one element).
+  const String* fullText() {
+    String* t = text.get();
+    if (!t || !isElement()) return t;
+    if (!t->assign(name) || !t->appendBytes(element, elementLength())) return nullptr;
+    return t;
+  }
+  const String& referenceText() const { return *text.made(); }
+  i32 elementLength() const {
+    i32 n = 0;
+    while (element[n]) ++n;
+    return n;
+  }
+};
+// With "[" current after a bare name: reads the index parts into `ref` and
+// pushes back the token after the reference.
+int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref);
+// Finds (or makes) the variable `ref` names; for an element the name is
+// resolved as ResolveMemoName does (memo may be null). A call frame must
+// exist.
+int ResolveIndexedName(Interpreter& in, IndexedName& ref, Lexer::NameMemo* memo, Variable*& out);
 // Whether a reference text is a bare name (no member, no index).
 bool IsPlainName(const String& text);
 // ResolveVariable for a bare name.

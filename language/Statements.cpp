@@ -51,6 +51,39 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       wasLabel = true;
       return 1;
     }
+    if (next == TK_LBRACKET && in.callStack.count() > 0) {
+      // name "[" ...: an element is found without building its reference text.
+      IndexedName ref;
+      if (!ReadIndexedName(in, name, ref)) return 0;
+      switch (lx.nextToken()) {
+        case TK_COLON:
+          wasLabel = true;
+          return 1;
+        case TK_LPAREN: {
+          const String* text = ref.fullText();
+          if (!text) {
+            reportErrorHere(in, ERR_OUT_OF_MEMORY);
+            return 0;
+          }
+          return CallSubroutine(in, *text, body.scratch);
+        }
+        case TK_EQ: {
+          if (!EvalExpression(in, body.scratch, 1)) return 0;
+          if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
+          Variable* v = nullptr;
+          if (!ResolveIndexedName(in, ref, memo, v)) return 0;
+          if (v->isConstant()) {
+            reportErrorHere(in, ERR_ASSIGN_CONSTANT);
+            return 0;
+          }
+          v->copyFrom(body.scratch);
+          return 1;
+        }
+        default:
+          reportErrorHere(in, ERR_SYNTAX);
+          return 0;
+      }
+    }
     if (!body.reference.assign(name)) {
       reportErrorHere(in, ERR_OUT_OF_MEMORY);
       return 0;

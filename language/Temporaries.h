@@ -72,6 +72,25 @@ class LazyTemp {
   Variable* v_ = nullptr;
 };
 
+// A text made only when first needed, then kept for the scope.
+class LazyText {
+ public:
+  LazyText() = default;
+  ~LazyText() {
+    if (s_) releaseText(s_);
+  }
+  LazyText(const LazyText&) = delete;
+  LazyText& operator=(const LazyText&) = delete;
+  String* get() {
+    if (!s_) s_ = acquireText();
+    return s_;
+  }
+  const String* made() const { return s_; }
+
+ private:
+  String* s_ = nullptr;
+};
+
 class ScopedText {
  public:
   ScopedText() : s_(acquireText()) {}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/Console.h"
+#include "platform/HostHeap.h"
 #include "platform/HostServices.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
@@ -36,6 +37,7 @@ void setPlatform(const Platform& p) { gPlatform = p; }
 void initHostPlatform() {
   if (gHostReady) return;
   gHostReady = true;
+  tuneHostHeap();
   Platform p;
   p.console = required(createHostConsole(), "console");
   p.keyboard = required(createHostKeyboard(), "keyboard");

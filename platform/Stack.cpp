@@ -1,9 +1,6 @@
 #include "platform/Stack.h"
 
 #include <pthread.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <signal.h>
 
 namespace zarn {
@@ -48,12 +45,6 @@ size_t stackRemaining() {
 
 int runOnInterpreterStack(int (*fn)(void*), void* arg) {
   Job job{fn, arg, 0};
-#if defined(__GLIBC__)
-  // One heap for the whole process: a second thread would otherwise get an
-  // arena of its own, which the C library grows a page at a time with one
-  // system call each, a cost that shows on scripts that build large arrays.
-  mallopt(M_ARENA_MAX, 1);
-#endif
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kThreadStack);

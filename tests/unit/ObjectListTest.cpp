@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/ListNode.h"
 
 namespace zarn {
@@ -64,6 +66,47 @@ TEST(ObjectList, FindByNameFoldsOnlyAsciiLettersAndTakesFirstMatch) {
   EXPECT_EQ(list.findByName("x{1]"), nullptr);  // '{' is not the lower case of '['
   EXPECT_EQ(list.findByName("count"), nullptr);
   EXPECT_EQ(list.findByName("counters"), nullptr);
+}
+
+// Lists of 24 members and more are searched through a name index: the same
+// answers as a search from the head, across growth, removal and renaming.
+TEST(ObjectList, LongListsFindTheSameFirstMatches) {
+  ObjectList list;
+  Probe* firstUpper = new Probe("KEY");
+  list.append(firstUpper);
+  for (int i = 0; i < 3000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "[%d]", i);
+    list.append(new Probe(name));
+  }
+  list.append(new Probe("key"));  // a later duplicate is never found
+  Probe* at = new Probe("@");
+  Probe* grave = new Probe("`");  // differs from "@" in the bit that folds letters
+  Probe* brace = new Probe("{1]");
+  list.append(at);
+  list.append(grave);
+  list.append(brace);
+  struct Case {
+    const char* name;
+    Probe* expected;
+  };
+  const Case cases[] = {{"key", firstUpper}, {"Key", firstUpper}, {"@", at}, {"`", grave},
+                        {"{1]", brace}, {"[1}", nullptr}, {"missing", nullptr}};
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) EXPECT_EQ(list.findByName(c.name), c.expected) << c.name << " round " << round;
+    NamedObject* element = list.findByName("[2999]");
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(element->name().c_str(), "[2999]");
+    // Renaming drops the index; removing the first match exposes the next.
+    at->setName("at");
+    EXPECT_EQ(list.findByName("@"), nullptr);
+    EXPECT_EQ(list.findByName("AT"), at);
+    at->setName("@");
+  }
+  list.remove(firstUpper);
+  NamedObject* next = list.findByName("KEY");
+  ASSERT_NE(next, nullptr);
+  EXPECT_STREQ(next->name().c_str(), "key");
 }
 
 TEST(ObjectList, DestructionDeletesEveryNode) {
