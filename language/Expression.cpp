@@ -4,6 +4,7 @@
 
 #include "core/Variable.h"
 #include "language/Calls.h"
+#include "language/QuickExpression.h"
 #include "language/References.h"
 #include "language/Temporaries.h"
 #include "language/Statements.h"
@@ -71,8 +72,39 @@ static inline int parenthesizedLevel(Interpreter& in, Variable& target);
 int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
 int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
+namespace {
+// How many times an expression that once needed the general evaluator is
+// passed to it directly before the quick path is tried there again.
+constexpr u8 kQuickRetry = 32;
+
+// The quick path, from the expression's first token (nothing read yet):
+// true when it produced the value.
+bool tryQuick(Interpreter& in, Lexer& lx, Variable& target) {
+  bool decoding;
+  Lexer::CachedToken* first = lx.peekCachedToken(decoding);
+  if (!first || endsStatement(first->code)) return false;
+  if (first->quickSkip != 0) {
+    --first->quickSkip;
+    return false;
+  }
+  if (target.members().first() || target.attachment()) return false;
+  i32 value;
+  QuickResult result = QuickEvaluate(in, first, decoding, value);
+  if (result == QuickResult::kDone) {
+    target.setInt(value);
+    return true;
+  }
+  if (result == QuickResult::kNeedsGeneral) first->quickSkip = kQuickRetry;
+  return false;
+}
+}  // namespace
+
 int EvalExpression(Interpreter& in, Variable& target, int required) {
   Lexer& lx = in.reader();
+  if (tryQuick(in, lx, target)) {
+    if (lx.code() != TK_NONE) lx.ungetToken();
+    return 1;
+  }
   lx.nextToken();
   if (endsStatement(lx.code())) {
     if (required) {
@@ -209,51 +241,52 @@ static inline int parenthesizedLevel(Interpreter& in, Variable& target) {
   return 1;
 }
 
-int EvalOperand(Interpreter& in, Variable& target) {
+// The rest of an operand that is a bare name from the token cache, with the
+// token after the name current.
+__attribute__((noinline)) int evalNameRest(Interpreter& in, Variable& target, const String& name,
+                                           Lexer::NameMemo* memo, TokenCode next) {
+  Lexer& lx = in.reader();
+  if (next == TK_LPAREN) {
+    if (!CallSubroutine(in, name, target, memo)) return 0;
+  } else if (next != TK_LBRACKET) {
+    // The token after the name is current: it is the lookahead.
+    if (in.callStack.count() == 0) return readInitialiserReference(in, name, target);
+    Variable* v = nullptr;
+    if (!ResolveMemoName(in, name.c_str(), memo, v)) return 0;
+    target.copyFrom(*v);
+    return 1;
+  } else {
+    // name "[" ...: an element is found without building its reference text.
+    const u32 generation = lx.cacheGeneration();
+    IndexedName ref;
+    if (!ReadIndexedName(in, name, ref)) return 0;
+    if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
+    int ok;
+    if (lx.nextToken() == TK_LPAREN) {
+      const String* text = ref.fullText();
+      ok = text ? CallSubroutine(in, *text, target) : outOfMemory(in);
+    } else {
+      lx.ungetToken();
+      if (in.callStack.count() == 0) {
+        const String* text = ref.fullText();
+        ok = text ? readInitialiserReference(in, *text, target) : outOfMemory(in);
+      } else {
+        Variable* v = nullptr;
+        ok = ResolveIndexedName(in, ref, memo, v);
+        if (ok) target.copyFrom(*v);
+      }
+    }
+    if (!ok) return 0;
+  }
+  lx.nextToken();
+  return 1;
+}
+
+// Every operand but integers and bare names from the token cache.
+__attribute__((noinline)) int evalOperandSlow(Interpreter& in, Variable& target) {
   Lexer& lx = in.reader();
   switch (lx.code()) {
     case TK_IDENTIFIER: {
-      // A bare name whose text stays valid (it lives in the token cache) is
-      // resolved from the token itself: no copy of the name.
-      if (lx.textIsCached() && lx.plainCachedName()) {
-        const String& name = lx.text();
-        Lexer::NameMemo* memo = lx.nameMemo();
-        TokenCode next = lx.nextToken();
-        if (next == TK_LPAREN) {
-          if (!CallSubroutine(in, name, target, memo)) return 0;
-          break;
-        }
-        if (next != TK_LBRACKET) {
-          // The token after the name is current: it is the lookahead.
-          if (in.callStack.count() == 0) return readInitialiserReference(in, name, target);
-          Variable* v = nullptr;
-          if (!ResolveMemoName(in, name.c_str(), memo, v)) return 0;
-          target.copyFrom(*v);
-          return 1;
-        }
-        // name "[" ...: an element is found without building its reference text.
-        const u32 generation = lx.cacheGeneration();
-        IndexedName ref;
-        if (!ReadIndexedName(in, name, ref)) return 0;
-        if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
-        int ok;
-        if (lx.nextToken() == TK_LPAREN) {
-          const String* text = ref.fullText();
-          ok = text ? CallSubroutine(in, *text, target) : outOfMemory(in);
-        } else {
-          lx.ungetToken();
-          if (in.callStack.count() == 0) {
-            const String* text = ref.fullText();
-            ok = text ? readInitialiserReference(in, *text, target) : outOfMemory(in);
-          } else {
-            Variable* v = nullptr;
-            ok = ResolveIndexedName(in, ref, memo, v);
-            if (ok) target.copyFrom(*v);
-          }
-        }
-        if (!ok) return 0;
-        break;
-      }
       ScopedText holder;
       String* text = holder.get();
       if (!text) return outOfMemory(in);
@@ -289,6 +322,34 @@ int EvalOperand(Interpreter& in, Variable& target) {
   }
   lx.nextToken();
   return 1;
+}
+
+// Operands are read at every level of every expression: an integer and a
+// bare name already resolved in the running call are taken here, without
+// the general path's cost.
+int EvalOperand(Interpreter& in, Variable& target) {
+  Lexer& lx = in.reader();
+  TokenCode code = lx.code();
+  if (code == TK_INTEGER) {
+    target.setInt(lx.integerValue());
+    lx.nextToken();
+    return 1;
+  }
+  if (code == TK_IDENTIFIER && lx.textIsCached() && lx.plainCachedName()) {
+    // A bare name whose text stays valid (it lives in the token cache) is
+    // resolved from the token itself: no copy of the name.
+    Lexer::NameMemo* memo = lx.nameMemo();
+    const String& name = lx.text();
+    TokenCode next = lx.nextToken();
+    if (next != TK_LPAREN && next != TK_LBRACKET && memo->frameSerial != 0 &&
+        memo->frameSerial == CurrentFrameSerial(in)) {
+      // The token after the name is current: it is the lookahead.
+      target.copyFrom(*static_cast<Variable*>(memo->target));
+      return 1;
+    }
+    return evalNameRest(in, target, name, memo, next);
+  }
+  return evalOperandSlow(in, target);
 }
 
 }  // namespace zarn

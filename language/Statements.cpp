@@ -250,7 +250,14 @@ int RunBody(Interpreter& in, Subroutine& sub) {
           break;
       }
       if (!good) break;
-      if (!skipEndTest && !ExpectEndOfStatement(in)) break;
+      // A line end after the statement (pushed back or not) is the common
+      // case of the end test: consumed here, as the test would.
+      if (skipEndTest) continue;
+      if (lx.code() == TK_EOL) {
+        lx.dropPushBack();
+        continue;
+      }
+      if (!ExpectEndOfStatement(in)) break;
     }
   }
 done:

@@ -80,6 +80,55 @@ class Lexer : public HeapObject {
     const void* callee = nullptr;
     bool calleeIsBuiltin = false;
   };
+  // A token of the token cache (see below).
+  struct CachedToken : HeapObject {
+    String text;
+    NameMemo memo;
+    i32 number;     // the value of a TK_INTEGER
+    u32 resume;     // where reading goes on after the token
+    TokenCode code;
+    bool decoding;
+    bool plain;     // a TK_IDENTIFIER without dots
+    // The evaluator's countdown of how often to pass over its quick path
+    // for an expression that starts here.
+    u8 quickSkip;
+  };
+  // Cached tokens read ahead without moving the reader: the token the next
+  // nextToken() would give when it comes from the cache (null otherwise),
+  // and `decoding`, which every token after it on the line must match.
+  CachedToken* peekCachedToken(bool& decoding) const {
+    if (tokenHeldBack_) {
+      decoding = key_ && decodeFromLine_ <= line_;
+      return cached_ && cached_->decoding == decoding ? cached_ : nullptr;
+    }
+    if (!cache_) return nullptr;
+    const i16 line = lineAdvancePending_ ? (i16)(line_ + 1) : line_;
+    decoding = key_ && decodeFromLine_ <= line;
+    CachedToken* t = cache_[charHeldBack_ ? lastCharPos_ : pos_];
+    return t && t->decoding == decoding ? t : nullptr;
+  }
+  // The cached token after `t` on its line, or null.
+  CachedToken* cachedTokenAfter(const CachedToken* t, bool decoding) const {
+    if (t->code == TK_EOL) return nullptr;
+    CachedToken* n = cache_[t->resume];
+    return n && n->decoding == decoding ? n : nullptr;
+  }
+  // Makes `t` (reached by peekCachedToken and cachedTokenAfter) the current
+  // token, exactly as reading every token up to it with nextToken would.
+  void takeCachedToken(CachedToken* t) {
+    if (tokenHeldBack_) {
+      tokenHeldBack_ = false;
+      if (t == cached_) return;
+    }
+    if (lineAdvancePending_) line_ = (i16)(line_ + 1);
+    lineAdvancePending_ = t->code == TK_EOL;
+    token_.code = t->code;
+    text_ = &t->text;
+    cached_ = t;
+    pos_ = t->resume;
+    charHeldBack_ = false;
+  }
+
   NameMemo* nameMemo() { return cached_ && cached_->plain ? &cached_->memo : nullptr; }
   u32 cacheGeneration() const { return cacheGeneration_; }
   // The value of the current TK_INTEGER token (unsigned 32-bit with base
@@ -107,15 +156,7 @@ class Lexer : public HeapObject {
   // was on; the cache is dropped when the source is reopened or the key
   // changes. A derived reader enables it by setting cacheSlots_ to its size
   // + 1 and keeping pos_ and lastCharPos_.
-  struct CachedToken : HeapObject {
-    String text;
-    NameMemo memo;
-    i32 number;     // the value of a TK_INTEGER
-    u32 resume;     // where reading goes on after the token
-    TokenCode code;
-    bool decoding;
-    bool plain;     // a TK_IDENTIFIER without dots
-  };
+
   void dropTokenCache();
   size_t cacheSlots_ = 0;
   CachedToken** cache_ = nullptr;

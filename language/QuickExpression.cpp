@@ -1,0 +1,165 @@
+#include "language/QuickExpression.h"
+
+#include "core/Variable.h"
+#include "lexer/Lexer.h"
+#include "runner/CallFrame.h"
+#include "runner/Interpreter.h"
+
+namespace zarn {
+
+namespace {
+
+// Parentheses nested deeper than this are left to the general evaluator,
+// which measures its recursion against the stack budget.
+constexpr int kMaxDepth = 16;
+
+// The tokens are walked in the token cache; the reader moves only when the
+// whole expression has been computed.
+struct Quick {
+  Lexer& lx;
+  CallFrame& frame;
+  Lexer::CachedToken* t;  // the current token of the walk
+  bool decoding;
+  int depth;
+  bool unresolvedName;  // stopped at a name not yet resolved in this call
+};
+
+bool next(Quick& q) {
+  q.t = q.lx.cachedTokenAfter(q.t, q.decoding);
+  return q.t != nullptr;
+}
+
+// A bare name of the running call, without side effects: what its token
+// remembers for this call, or the parameter it names. A name that would
+// have to be looked up (and perhaps made) is left to the general path.
+Variable* knownVariable(Quick& q) {
+  if (!q.t->plain) return nullptr;
+  Lexer::NameMemo& memo = q.t->memo;
+  if (memo.frameSerial == q.frame.serial) return static_cast<Variable*>(memo.target);
+  if (memo.parameterIndex < 0 || memo.parameterIndex >= q.frame.parameterCount) {
+    q.unresolvedName = true;
+    return nullptr;
+  }
+  ListNode* n = q.frame.locals.first();
+  for (i16 i = 0; i < memo.parameterIndex; ++i) n = n->next;
+  memo.frameSerial = q.frame.serial;
+  memo.target = n;
+  return static_cast<Variable*>(n);
+}
+
+bool logical(Quick& q, i32& v);
+
+// operand -> integer | bare name | "(" expression ")"
+bool operand(Quick& q, i32& v) {
+  switch (q.t->code) {
+    case TK_INTEGER:
+      v = q.t->number;
+      return next(q);
+    case TK_IDENTIFIER: {
+      Variable* var = knownVariable(q);
+      if (!var || var->type() != VT_INTEGER || var->members().first() || var->attachment()) return false;
+      v = var->intValue();
+      if (!next(q)) return false;
+      return q.t->code != TK_LPAREN && q.t->code != TK_LBRACKET;
+    }
+    case TK_LPAREN:
+      if (++q.depth > kMaxDepth || !next(q) || !logical(q, v) || q.t->code != TK_RPAREN) return false;
+      --q.depth;
+      return next(q);
+    default:
+      return false;  // texts, reals, an empty operand "()", errors
+  }
+}
+
+// One sign at most, as the general evaluator reads it.
+bool unary(Quick& q, i32& v) {
+  TokenCode sign = q.t->code;
+  if (sign & TK_SIGN) {
+    if (!next(q)) return false;
+  }
+  if (!operand(q, v)) return false;
+  if (sign == TK_MINUS) v = wrapNeg(v);
+  return true;
+}
+
+bool multiplicative(Quick& q, i32& v) {
+  if (!unary(q, v)) return false;
+  for (;;) {
+    TokenCode op = q.t->code;
+    if (op != TK_MUL && op != TK_DIV && op != TK_MOD) return true;
+    i32 r;
+    if (!next(q) || !unary(q, r)) return false;
+    if (op == TK_MUL) {
+      v = wrapMul(v, r);
+    } else if (r == 0) {
+      return false;  // the general evaluator reports it
+    } else if (r == -1) {
+      v = op == TK_DIV ? wrapNeg(v) : 0;
+    } else {
+      v = op == TK_DIV ? v / r : v % r;
+    }
+  }
+}
+
+bool additive(Quick& q, i32& v) {
+  if (!multiplicative(q, v)) return false;
+  for (;;) {
+    TokenCode op = q.t->code;
+    if (op != TK_PLUS && op != TK_MINUS && op != TK_BITAND && op != TK_BITOR && op != TK_BITXOR)
+      return op != TK_CONCAT;  // joining texts is the general evaluator's
+    i32 r;
+    if (!next(q) || !multiplicative(q, r)) return false;
+    switch (op) {
+      case TK_PLUS: v = wrapAdd(v, r); break;
+      case TK_MINUS: v = wrapSub(v, r); break;
+      case TK_BITAND: v = (i32)((u32)v & (u32)r); break;
+      case TK_BITOR: v = (i32)((u32)v | (u32)r); break;
+      default: v = (i32)((u32)v ^ (u32)r); break;
+    }
+  }
+}
+
+// One comparison at most: a second one ends the expression, as it does in
+// the general evaluator.
+bool comparison(Quick& q, i32& v) {
+  if (!additive(q, v)) return false;
+  TokenCode op = q.t->code;
+  if (!(op & TK_COMPARE)) return true;
+  i32 r;
+  if (!next(q) || !additive(q, r)) return false;
+  switch (op) {
+    case TK_EQ: v = v == r; break;
+    case TK_NE: v = v != r; break;
+    case TK_LT: v = v < r; break;
+    case TK_GT: v = v > r; break;
+    case TK_LE: v = v <= r; break;
+    default: v = v >= r; break;
+  }
+  return true;
+}
+
+// Both sides are always evaluated.
+bool logical(Quick& q, i32& v) {
+  if (!comparison(q, v)) return false;
+  while (q.t->code & TK_LOGICAL) {
+    TokenCode op = q.t->code;
+    i32 r;
+    if (!next(q) || !comparison(q, r)) return false;
+    bool a = v != 0, b = r != 0;
+    v = op == TK_AND ? (a && b) : (a || b);
+  }
+  return true;
+}
+
+}  // namespace
+
+QuickResult QuickEvaluate(Interpreter& in, Lexer::CachedToken* first, bool decoding, i32& value) {
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  if (!frame) return QuickResult::kNeedsGeneral;  // initialisers of the pre-scan
+  Quick q{in.reader(), *frame, first, decoding, 0, false};
+  if (!logical(q, value)) return q.unresolvedName ? QuickResult::kNotYet : QuickResult::kNeedsGeneral;
+  q.lx.takeCachedToken(q.t);
+  return QuickResult::kDone;
+}
+
+}  // namespace zarn

@@ -1,0 +1,139 @@
+// Expressions that run again (in loops and calls) are read from the token
+// cache and integer-only ones take a shorter path through the evaluator.
+// Each case here is evaluated once on a line that runs once, and then on a
+// line that runs several times: every run must print the same, values and
+// error reports alike, and the statement after the expression must go on
+// exactly as before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScriptHarness.h"
+
+namespace zarn {
+namespace {
+
+const char* const kSetup =
+    "  a = 7\n"
+    "  b = -3\n"
+    "  z = 0\n"
+    "  m1 = -1\n"
+    "  big = 2147483647\n"
+    "  small = 0 - 2147483647 - 1\n"
+    "  s = \"12\"\n"
+    "  f = 2.5\n"
+    "  rec = 5\n"
+    "  rec.x = 1\n"
+    "  list[8] = 80\n";
+
+// What the script prints for `expression` evaluated `times` times on one line.
+std::string evaluate(ScriptHarness& h, const std::string& expression, int times) {
+  std::string body = kSetup;
+  if (times == 1)
+    body += "  r = " + expression + "\n  printl(r)\n";
+  else
+    body += "  for k = 1 to " + std::to_string(times) + "\n    r = " + expression +
+            "\n    printl(r)\n  next\n";
+  h.putFile("T.ZSC", "sub main()\n" + body + "end sub\n");
+  return h.run("T.ZSC");
+}
+
+TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
+  const std::vector<std::string> expressions = {
+      // integer arithmetic, wrapping and the signs of quotients and remainders
+      "a + b * 2", "a - b - b", "a * b % 4", "a / b", "b / a", "a % b", "b % a", "big + 1",
+      "big * big", "small / m1", "small % m1", "-small", "- a + 3", "+a", "-(a - 10)",
+      "0x10 + 010 - 09",
+      // comparisons (one per level) and the logical operators
+      "a = 7", "a <> 7", "a < b", "a > b", "a <= 7", "b >= a", "a < b = 0", "a and b",
+      "a or z", "z and a", "z or z", "a < 8 and b < 0", "a & 3", "a | 8", "a ^ 5",
+      // parentheses, also deeper than the short path follows
+      "(a + b) * (a - b)", "((((((((((((((((((((a + 1))))))))))))))))))))", "a * (b)",
+      // what only the general evaluator does: texts, reals, members, empty
+      // operands, elements, calls, unset names
+      "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
+      "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
+      // errors are reported by the general evaluator, on their line
+      "a / z", "a % z", "a +", "a b", "(a", "a < b < 1"};
+  ScriptHarness h;
+  for (const std::string& e : expressions) {
+    const std::string once = evaluate(h, e, 1);
+    std::string repeated;
+    if (once.find("Error") == std::string::npos) {
+      repeated = once + once + once + once;
+    } else {
+      // The report names the loop's line instead, and ends the loop.
+      repeated = once;
+      const std::string from = "(line 13)", to = "(line 14)";
+      size_t at = repeated.find(from);
+      ASSERT_NE(at, std::string::npos) << e << ": " << once;
+      repeated.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(evaluate(h, e, 4), repeated) << e;
+  }
+}
+
+// The values of an expression change between runs: each run gives what the
+// general evaluator gives for the values of that run.
+TEST(RepeatedEvaluation, FollowsValuesThatChangeType) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  x = 1\n"
+            "  for k = 1 to 40\n"
+            "    r = x * 2 + k\n"
+            "    if k % 10 = 0\n"
+            "      printl(r)\n"
+            "    end if\n"
+            "    if k = 5\n"
+            "      x = \"3.5\"\n"
+            "    elseif k = 15\n"
+            "      x = 4\n"
+            "    elseif k = 25\n"
+            "      x.y = 1\n"
+            "    elseif k = 30\n"
+            "      x = 0\n"
+            "    end if\n"
+            "  next\n"
+            "  for k = 1 to 3\n"
+            "    q = 10 / (3 - k)\n"
+            "    printl(q)\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "17\n28\n38\n40\n5\n10\n"
+            "Error running script 'C:\\WORK\\T.ZSC' (line 19) : Divide by zero.\r\n");
+}
+
+// After a short-path expression the reader stands where the general path
+// leaves it: THEN, TO, commas, brackets and closing parentheses follow.
+TEST(RepeatedEvaluation, LeavesTheRestOfTheStatementToRead) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  total = 0\n"
+            "  for k = 1 to 3\n"
+            "    if k * 2 > 3 then\n"
+            "      total = total + add(k + 1, k * 10) + 0\n"
+            "    end if\n"
+            "    for j = k - 1 to k + 1\n"
+            "      cell[j * 2] = j\n"
+            "    next\n"
+            "    while total < k * 1000\n"
+            "      total = total + 500\n"
+            "    wend\n"
+            "    printl(total, \" \", cell[k * 2], \" \", twice(k))\n"
+            "  next\n"
+            "end sub\n"
+            "sub add(p, q)\n"
+            "  return p + q\n"
+            "end sub\n"
+            "sub twice(n)\n"
+            "  return (n + n)\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "1000 1 2\n2023 2 4\n3057 3 6\n");
+}
+
+}  // namespace
+}  // namespace zarn
