@@ -77,31 +77,38 @@ namespace {
 // passed to it directly before the quick path is tried there again.
 constexpr u8 kQuickRetry = 32;
 
-// The quick path, from the expression's first token (nothing read yet):
-// true when it produced the value.
-bool tryQuick(Interpreter& in, Lexer& lx, Variable& target) {
+}  // namespace
+
+int EvalQuickInteger(Interpreter& in, i32& value) {
+  Lexer& lx = in.reader();
   bool decoding;
   Lexer::CachedToken* first = lx.peekCachedToken(decoding);
-  if (!first || endsStatement(first->code)) return false;
+  if (!first || endsStatement(first->code)) return 0;
   if (first->quickSkip != 0) {
     --first->quickSkip;
-    return false;
+    return 0;
   }
+  QuickResult result = QuickEvaluate(in, first, decoding, value);
+  if (result == QuickResult::kDone) return 1;
+  if (result == QuickResult::kNeedsGeneral) first->quickSkip = kQuickRetry;
+  return 0;
+}
+
+namespace {
+// The quick path, from the expression's first token (nothing read yet):
+// true when it produced the value.
+bool tryQuick(Interpreter& in, Variable& target) {
   if (target.members().first() || target.attachment()) return false;
   i32 value;
-  QuickResult result = QuickEvaluate(in, first, decoding, value);
-  if (result == QuickResult::kDone) {
-    target.setInt(value);
-    return true;
-  }
-  if (result == QuickResult::kNeedsGeneral) first->quickSkip = kQuickRetry;
-  return false;
+  if (!EvalQuickInteger(in, value)) return false;
+  target.setInt(value);
+  return true;
 }
 }  // namespace
 
 int EvalExpression(Interpreter& in, Variable& target, int required) {
   Lexer& lx = in.reader();
-  if (tryQuick(in, lx, target)) {
+  if (tryQuick(in, target)) {
     if (lx.code() != TK_NONE) lx.ungetToken();
     return 1;
   }

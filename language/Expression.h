@@ -20,6 +20,11 @@ class Interpreter;
 class Variable;
 
 int EvalExpression(Interpreter& in, Variable& target, int required);
+// The quick path alone: with nothing of the expression read yet, computes an
+// integer-only expression. 1 when done (the token after the expression is
+// current, not pushed back); 0, with nothing read, when the expression is
+// for the general evaluator.
+int EvalQuickInteger(Interpreter& in, i32& value);
 int EvalLogical(Interpreter& in, Variable& target);
 int EvalComparison(Interpreter& in, Variable& target);
 int EvalAdditive(Interpreter& in, Variable& target);

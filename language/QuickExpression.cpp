@@ -1,6 +1,7 @@
 #include "language/QuickExpression.h"
 
 #include "core/Variable.h"
+#include "language/References.h"
 #include "lexer/Lexer.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
@@ -24,7 +25,9 @@ struct Quick {
   bool unresolvedName;  // stopped at a name not yet resolved in this call
 };
 
-bool next(Quick& q) {
+#define QUICK_INLINE inline __attribute__((always_inline))
+
+QUICK_INLINE bool next(Quick& q) {
   q.t = q.lx.cachedTokenAfter(q.t, q.decoding);
   return q.t != nullptr;
 }
@@ -32,7 +35,7 @@ bool next(Quick& q) {
 // A bare name of the running call, without side effects: what its token
 // remembers for this call, or the parameter it names. A name that would
 // have to be looked up (and perhaps made) is left to the general path.
-Variable* knownVariable(Quick& q) {
+QUICK_INLINE Variable* knownVariable(Quick& q) {
   if (!q.t->plain) return nullptr;
   Lexer::NameMemo& memo = q.t->memo;
   if (memo.frameSerial == q.frame.serial) return static_cast<Variable*>(memo.target);
@@ -49,17 +52,34 @@ Variable* knownVariable(Quick& q) {
 
 bool logical(Quick& q, i32& v);
 
+// name "[" integer expression "]", with "[" current: the element when it
+// exists and nothing follows the "]" that would make the reference longer.
+__attribute__((noinline)) Variable* element(Quick& q, Variable& array) {
+  if (++q.depth > kMaxDepth) return nullptr;
+  i32 index;
+  if (!next(q) || !logical(q, index) || q.t->code != TK_RBRACKET || !next(q)) return nullptr;
+  --q.depth;
+  TokenCode after = q.t->code;
+  if (after == TK_LBRACKET || after == TK_IDENTIFIER || after == TK_INTEGER || after == TK_REAL) return nullptr;
+  char name[kElementNameSize];
+  IntegerElementName(index, name);
+  Variable* found = static_cast<Variable*>(array.members().findByName(name));
+  if (!found) q.unresolvedName = true;  // made by the general evaluator, found next time
+  return found;
+}
+
 // operand -> integer | bare name | "(" expression ")"
-bool operand(Quick& q, i32& v) {
+QUICK_INLINE bool operand(Quick& q, i32& v) {
   switch (q.t->code) {
     case TK_INTEGER:
       v = q.t->number;
       return next(q);
     case TK_IDENTIFIER: {
       Variable* var = knownVariable(q);
-      if (!var || var->type() != VT_INTEGER || var->members().first() || var->attachment()) return false;
+      if (!var || !next(q)) return false;
+      if (q.t->code == TK_LBRACKET && !(var = element(q, *var))) return false;
+      if (var->type() != VT_INTEGER || var->members().first() || var->attachment()) return false;
       v = var->intValue();
-      if (!next(q)) return false;
       return q.t->code != TK_LPAREN && q.t->code != TK_LBRACKET;
     }
     case TK_LPAREN:
@@ -72,7 +92,7 @@ bool operand(Quick& q, i32& v) {
 }
 
 // One sign at most, as the general evaluator reads it.
-bool unary(Quick& q, i32& v) {
+QUICK_INLINE bool unary(Quick& q, i32& v) {
   TokenCode sign = q.t->code;
   if (sign & TK_SIGN) {
     if (!next(q)) return false;
@@ -82,7 +102,7 @@ bool unary(Quick& q, i32& v) {
   return true;
 }
 
-bool multiplicative(Quick& q, i32& v) {
+QUICK_INLINE bool multiplicative(Quick& q, i32& v) {
   if (!unary(q, v)) return false;
   for (;;) {
     TokenCode op = q.t->code;
@@ -101,7 +121,7 @@ bool multiplicative(Quick& q, i32& v) {
   }
 }
 
-bool additive(Quick& q, i32& v) {
+QUICK_INLINE bool additive(Quick& q, i32& v) {
   if (!multiplicative(q, v)) return false;
   for (;;) {
     TokenCode op = q.t->code;
@@ -121,7 +141,7 @@ bool additive(Quick& q, i32& v) {
 
 // One comparison at most: a second one ends the expression, as it does in
 // the general evaluator.
-bool comparison(Quick& q, i32& v) {
+QUICK_INLINE bool comparison(Quick& q, i32& v) {
   if (!additive(q, v)) return false;
   TokenCode op = q.t->code;
   if (!(op & TK_COMPARE)) return true;

@@ -96,21 +96,35 @@ int readPartsAfterIndex(Interpreter& in, String& text) {
   return 1;
 }
 
+}  // namespace
+
+void IntegerElementName(i32 index, char* out) {
+  // Decimal digits with "-" for negative values, as the text form of an
+  // integer reads.
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* d = end;
+  u32 v = index < 0 ? 0u - (u32)index : (u32)index;
+  do *--d = (char)('0' + v % 10); while ((v /= 10) != 0);
+  if (index < 0) *--d = '-';
+  *out++ = '[';
+  while (d < end) *out++ = *d++;
+  *out++ = ']';
+  *out = 0;
+}
+
+namespace {
+
 // "[" index "]" as one member name, when the index's text is short and holds
 // no '.', '[' or zero byte (which would split the name or end it early).
 bool elementNameOf(const Variable& index, IndexedName& ref) {
+  if (index.type() == VT_INTEGER) {
+    IntegerElementName(index.intValue(), ref.element);
+    return true;
+  }
   char* p = ref.element;
   *p++ = '[';
-  if (index.type() == VT_INTEGER) {
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* d = end;
-    i32 value = index.intValue();
-    u32 v = value < 0 ? 0u - (u32)value : (u32)value;
-    do *--d = (char)('0' + v % 10); while ((v /= 10) != 0);
-    if (value < 0) *--d = '-';
-    while (d < end) *p++ = *d++;
-  } else if (index.type() == VT_REAL) {
+  if (index.type() == VT_REAL) {
     return false;
   } else {
     const String& t = index.text();
@@ -158,6 +172,26 @@ int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref) {
   // the cache holds now.
   for (i32 i = 0; i <= name.length(); ++i) ref.name[i] = name.c_str()[i];
   if (StackExhausted(in)) return 0;
+  i32 quick;
+  if (EvalQuickInteger(in, quick)) {
+    if (lx.code() != TK_RBRACKET) {
+      reportErrorHere(in, ERR_EXPECTED, "]");
+      return 0;
+    }
+    TokenCode after = lx.nextToken();
+    IntegerElementName(quick, ref.element);
+    if (after != TK_LBRACKET && after != TK_IDENTIFIER && after != TK_INTEGER && after != TK_REAL) {
+      lx.ungetToken();
+      return 1;
+    }
+    // More parts follow: the reference is read as a whole text.
+    String* text = ref.text.get();
+    if (!text || !text->assign(ref.name) || !text->appendBytes(ref.element, ref.elementLength()))
+      return outOfMemory(in);
+    ref.element[0] = 0;
+    if (!readPartsAfterIndex(in, *text)) return 0;
+    return ReadIndexParts(in, *text);
+  }
   {
     ScopedTemp holder;
     Variable* index = holder.get();

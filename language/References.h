@@ -41,6 +41,9 @@ struct IndexedName {
     return n;
   }
 };
+// "[" index "]" for an integer index, zero-terminated.
+constexpr i32 kElementNameSize = 14;
+void IntegerElementName(i32 index, char* out);
 // With "[" current after a bare name: reads the index parts into `ref` and
 // pushes back the token after the reference.
 int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref);

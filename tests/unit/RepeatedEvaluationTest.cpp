@@ -54,6 +54,9 @@ TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
       // operands, elements, calls, unset names
       "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
       "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
+      // elements: found, missing (made on the first run), longer references
+      "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
+      "list[8]x", "list[8][1]", "list[s]", "list[8](1)", "list[a + 1", "list[8 + ] + 1",
       // errors are reported by the general evaluator, on their line
       "a / z", "a % z", "a +", "a b", "(a", "a < b < 1"};
   ScriptHarness h;
