@@ -113,6 +113,21 @@ void ObjectList::remove(ListNode* node) {
   delete node;
 }
 
+ListNode* ObjectList::detachLast() {
+  ListNode* node = tail_;
+  if (!node) return nullptr;
+  forgetIndex();
+  tail_ = node->prev;
+  if (tail_)
+    tail_->next = nullptr;
+  else
+    head_ = nullptr;
+  --count_;
+  node->next = node->prev = nullptr;
+  node->owner = nullptr;
+  return node;
+}
+
 void ObjectList::clearNodes() {
   forgetIndex();
   ListNode* node = head_;

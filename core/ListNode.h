@@ -30,7 +30,8 @@ class NamedObject : public ListNode {
   String name_;
 };
 
-// Owns its nodes: a node leaves the list only by being deleted.
+// Owns its nodes: a node leaves the list by being deleted, or by being
+// handed back to the caller (detachLast).
 class ObjectList {
  public:
   ObjectList() = default;
@@ -43,6 +44,8 @@ class ObjectList {
 
   void append(ListNode* node);
   void remove(ListNode* node);  // unlinks and deletes; null is ignored
+  // Unlinks the last node without deleting it: the caller owns it again.
+  ListNode* detachLast();
   void clear() {
     if (head_) clearNodes();
   }

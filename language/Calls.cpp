@@ -28,6 +28,28 @@ struct CallRecord : HeapObject {
 };
 RecordPool<CallRecord> gCallRecords;
 
+// Frames of finished calls, kept for the next calls (a recursion reuses
+// them level by level).
+struct FramePool {
+  static constexpr int kKept = 64;
+  CallFrame* kept[kKept];
+  int count = 0;
+  CallFrame* acquire() {
+    if (kMemoryPooling && count > 0) return kept[--count];
+    return new CallFrame();
+  }
+  // `frame` is in no list.
+  void release(CallFrame* frame) {
+    if (kMemoryPooling && count < kKept) {
+      frame->renew();
+      kept[count++] = frame;
+      return;
+    }
+    delete frame;
+  }
+};
+FramePool gFrames;
+
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
   Lexer& lx = in.reader();
@@ -108,17 +130,17 @@ int CallSubroutine(Interpreter& in, const String& name, Variable& destination, L
   CallFrame* frame = nullptr;
   if (!sub && !builtin) {
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name.c_str());
-  } else if (!(frame = new CallFrame())) {
+  } else if (!(frame = gFrames.acquire())) {
     outOfMemory(in);
   } else if (!collectArguments(in, *call, *frame)) {
-    delete frame;
+    gFrames.release(frame);
   } else {
     frame->loopBase = in.loopStack.count();
     in.callStack.append(frame);
     ok = sub ? callScriptSubroutine(in, *sub, *call, *frame) : callBuiltin(in, *builtin, *frame);
     if (ok) {
       destination.copyFrom(frame->result);
-      in.callStack.remove(in.callStack.last());
+      gFrames.release(static_cast<CallFrame*>(in.callStack.detachLast()));
     }
   }
   gCallRecords.release(call);

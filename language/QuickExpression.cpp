@@ -125,8 +125,16 @@ QUICK_INLINE bool additive(Quick& q, i32& v) {
   if (!multiplicative(q, v)) return false;
   for (;;) {
     TokenCode op = q.t->code;
-    if (op != TK_PLUS && op != TK_MINUS && op != TK_BITAND && op != TK_BITOR && op != TK_BITXOR)
-      return op != TK_CONCAT;  // joining texts is the general evaluator's
+    switch (op) {
+      case TK_PLUS:
+      case TK_MINUS:
+      case TK_BITAND:
+      case TK_BITOR:
+      case TK_BITXOR:
+        break;
+      default:
+        return op != TK_CONCAT;  // joining texts is the general evaluator's
+    }
     i32 r;
     if (!next(q) || !multiplicative(q, r)) return false;
     switch (op) {

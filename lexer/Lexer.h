@@ -108,7 +108,7 @@ class Lexer : public HeapObject {
     return t && t->decoding == decoding ? t : nullptr;
   }
   // The cached token after `t` on its line, or null.
-  CachedToken* cachedTokenAfter(const CachedToken* t, bool decoding) const {
+  __attribute__((always_inline)) CachedToken* cachedTokenAfter(const CachedToken* t, bool decoding) const {
     if (t->code == TK_EOL) return nullptr;
     CachedToken* n = cache_[t->resume];
     return n && n->decoding == decoding ? n : nullptr;

@@ -18,10 +18,20 @@ class CallFrame : public ListNode {
   i32 loopBase = 0;
   // The number of parameters at the head of `locals` (script subroutines).
   i16 parameterCount = 0;
-  // Unique for every frame ever made: names remembered for one call (in
-  // the token cache) are not used for another that reuses its memory.
-  const u64 serial;
+  // Unique for every call: names remembered for one call (in the token
+  // cache) are not used for another that reuses the frame or its memory.
+  u64 serial;
   static u64 lastSerial;
+
+  // Makes a used frame (out of every list) as good as a new one, for the
+  // next call.
+  void renew() {
+    locals.clear();
+    result.setEmpty();
+    loopBase = 0;
+    parameterCount = 0;
+    serial = ++lastSerial;
+  }
 };
 
 // A label of a subroutine body; position is taken right after its colon.
