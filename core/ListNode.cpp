@@ -10,10 +10,33 @@ constexpr i32 kIndexFrom = 24;
 // Equal names (letters compared without regard to case) hash alike: every
 // byte is folded with bit 5 set, which maps each capital to its small
 // letter (and merges a few other pairs, which only costs a comparison).
+//
+// An element name "[digits]" hashes to its number: the elements of an
+// array, made and visited in order, sit in neighbouring slots of the index.
+// Numbers that share a slot (a large stride) are parted by the probe step.
 u32 hashName(const char* name) {
+  const u8* p = (const u8*)name;
+  if (p[0] == '[' && p[1] >= '0' && p[1] <= '9') {
+    u32 n = 0;
+    const u8* d = p + 1;
+    while (*d >= '0' && *d <= '9') n = n * 10u + (u32)(*d++ - '0');
+    if (d[0] == ']' && d[1] == 0) return n;
+  }
   u32 h = 2166136261u;
-  for (const u8* p = (const u8*)name; *p; ++p) h = (h ^ (*p | 0x20u)) * 16777619u;
+  for (; *p; ++p) h = (h ^ (*p | 0x20u)) * 16777619u;
   return h;
+}
+
+// The probe step of a hash (double hashing): odd, so it visits every slot
+// of a power-of-two table, and different for hashes that share a slot, so
+// they do not pile up in one run.
+u32 probeStep(u32 h) {
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return (h << 1) | 1u;
 }
 }  // namespace
 
@@ -66,15 +89,41 @@ bool ObjectList::buildIndex() const {
   return true;
 }
 
+// Moves the index to a table twice the size; false (index unchanged) when
+// there is no memory for it.
+bool ObjectList::growIndex() const {
+  u32 size = (index_->mask + 1) * 2;
+  NameIndex::Slot* slots = static_cast<NameIndex::Slot*>(memAlloc(size * sizeof(NameIndex::Slot)));
+  if (!slots) return false;
+  for (u32 i = 0; i < size; ++i) slots[i] = {nullptr, 0};
+  const u32 mask = size - 1;
+  // The entries are distinct names already: each only needs a free slot.
+  for (u32 i = 0; i <= index_->mask; ++i) {
+    const NameIndex::Slot& old = index_->slots[i];
+    if (!old.node) continue;
+    u32 j = old.hash & mask;
+    if (slots[j].node) {
+      const u32 step = probeStep(old.hash);
+      do j = (j + step) & mask; while (slots[j].node);
+    }
+    slots[j] = old;
+  }
+  memFree(index_->slots);
+  index_->slots = slots;
+  index_->mask = mask;
+  return true;
+}
+
 // Records `node` unless an earlier node has its name already.
 void ObjectList::indexNode(NamedObject* node) const {
-  if ((u32)(index_->used + 1) * 2 > index_->mask + 1) {
-    forgetIndex();  // too full: built again, larger, at the next search
+  if ((u32)(index_->used + 1) * 2 > index_->mask + 1 && !growIndex()) {
+    forgetIndex();  // no memory to grow: built again at the next search
     return;
   }
   const char* name = node->name().c_str();
   const u32 hash = hashName(name);
-  for (u32 i = hash & index_->mask;; i = (i + 1) & index_->mask) {
+  u32 step = 0;
+  for (u32 i = hash & index_->mask;; i = (i + (step ? step : (step = probeStep(hash)))) & index_->mask) {
     NameIndex::Slot& slot = index_->slots[i];
     if (!slot.node) {
       slot = {node, hash};
@@ -150,7 +199,8 @@ ListNode* ObjectList::at(i32 index) const {
 NamedObject* ObjectList::findByName(const char* name) const {
   if (count_ >= kIndexFrom && (index_ || buildIndex()) && index_) {
     const u32 hash = hashName(name);
-    for (u32 i = hash & index_->mask;; i = (i + 1) & index_->mask) {
+    u32 step = 0;
+    for (u32 i = hash & index_->mask;; i = (i + (step ? step : (step = probeStep(hash)))) & index_->mask) {
       const NameIndex::Slot& slot = index_->slots[i];
       if (!slot.node) return nullptr;
       if (slot.hash == hash && namesEqual(slot.node->name().c_str(), name)) return slot.node;

@@ -71,6 +71,7 @@ class ObjectList {
   void clearNodes();
   bool buildIndex() const;
   void indexNode(NamedObject* node) const;
+  bool growIndex() const;
   mutable NameIndex* index_ = nullptr;
   ListNode* head_ = nullptr;
   ListNode* tail_ = nullptr;

@@ -66,6 +66,18 @@ String mid(const String& s, i32 start, i32 count);
 // Case-insensitive comparison of names: ASCII letters a-z fold to A-Z, other
 // bytes compare as unsigned values. Zero when equal.
 int compareNames(const char* a, const char* b);
-inline bool namesEqual(const char* a, const char* b) { return compareNames(a, b) == 0; }
+inline bool namesEqual(const char* a, const char* b) {
+  // Names met again are usually spelt the same: bytes that are equal need
+  // no folding.
+  const u8* x = (const u8*)a;
+  const u8* y = (const u8*)b;
+  for (;; ++x, ++y) {
+    if (*x == *y) {
+      if (*x == 0) return true;
+      continue;
+    }
+    if (asciiUpper(*x) != asciiUpper(*y)) return false;
+  }
+}
 
 }  // namespace zarn
