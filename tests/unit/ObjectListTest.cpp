@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/ListNode.h"
 
@@ -107,6 +109,42 @@ TEST(ObjectList, LongListsFindTheSameFirstMatches) {
   NamedObject* next = list.findByName("KEY");
   ASSERT_NE(next, nullptr);
   EXPECT_STREQ(next->name().c_str(), "key");
+}
+
+// Element names hash by their number: names whose numbers share index
+// slots (strides, leading zeros, numbers that do not fit 32 bits) must all
+// stay distinct and findable.
+TEST(ObjectList, ElementNamesThatShareSlotsStayDistinct) {
+  const unsigned strides[] = {1, 7, 1024, 65536, 1u << 31};
+  for (unsigned stride : strides) {
+    ObjectList list;
+    std::vector<Probe*> made;
+    for (unsigned i = 0; i < 2000; ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "[%llu]", (unsigned long long)i * stride);
+      made.push_back(new Probe(name));
+      list.append(made.back());
+    }
+    list.append(new Probe("[0]"));  // a later duplicate of the first
+    for (unsigned i = 0; i < 2000; ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "[%llu]", (unsigned long long)i * stride);
+      ASSERT_EQ(list.findByName(name), made[i]) << name << " stride " << stride;
+    }
+  }
+  ObjectList list;
+  for (int i = 0; i < 40; ++i) list.append(new Probe(("[x" + std::to_string(i) + "]").c_str()));
+  Probe* seven = new Probe("[7]");
+  Probe* zeros = new Probe("[007]");
+  Probe* wide = new Probe("[4294967303]");  // 2^32 + 7: the same number in 32 bits
+  list.append(seven);
+  list.append(zeros);
+  list.append(wide);
+  EXPECT_EQ(list.findByName("[7]"), seven);
+  EXPECT_EQ(list.findByName("[007]"), zeros);
+  EXPECT_EQ(list.findByName("[4294967303]"), wide);
+  EXPECT_EQ(list.findByName("[07]"), nullptr);
+  EXPECT_EQ(list.findByName("[7"), nullptr);
 }
 
 TEST(ObjectList, DestructionDeletesEveryNode) {
