@@ -41,7 +41,8 @@ u32 probeStep(u32 h) {
 }  // namespace
 
 // Open addressing over a power-of-two table of first nodes with their
-// names' hashes, kept at most half full.
+// names' hashes, kept at most three quarters full (double hashing keeps
+// the probes short at that load).
 struct ObjectList::NameIndex {
   struct Slot {
     NamedObject* node;
@@ -73,7 +74,7 @@ void ObjectList::forgetIndex() const {
 
 bool ObjectList::buildIndex() const {
   u32 size = 64;
-  while (size < (u32)count_ * 2) size *= 2;
+  while ((u64)size * 3 < (u64)count_ * 4) size *= 2;
   NameIndex* idx = static_cast<NameIndex*>(memAlloc(sizeof(NameIndex)));
   if (!idx) return false;
   idx->slots = static_cast<NameIndex::Slot*>(memAlloc(size * sizeof(NameIndex::Slot)));
@@ -116,7 +117,7 @@ bool ObjectList::growIndex() const {
 
 // Records `node` unless an earlier node has its name already.
 void ObjectList::indexNode(NamedObject* node) const {
-  if ((u32)(index_->used + 1) * 2 > index_->mask + 1 && !growIndex()) {
+  if ((u64)(index_->used + 1) * 4 > (u64)(index_->mask + 1) * 3 && !growIndex()) {
     forgetIndex();  // no memory to grow: built again at the next search
     return;
   }

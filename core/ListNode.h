@@ -37,7 +37,7 @@ class ObjectList {
   ObjectList() = default;
   ObjectList(const ObjectList&) = delete;
   ObjectList& operator=(const ObjectList&) = delete;
-  virtual ~ObjectList() {
+  ~ObjectList() {
     clear();
     forgetIndex();
   }

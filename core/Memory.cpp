@@ -6,8 +6,9 @@ namespace zarn {
 
 namespace {
 // Each block carries its size in front, so the budget can be given back on
-// free. 16 bytes keep the payload aligned for any type.
-constexpr size_t kHeader = 16;
+// free. The payload is aligned to 8 bytes, enough for every type the
+// interpreter keeps on its heap (pointers, 64-bit and 32-bit numbers).
+constexpr size_t kHeader = 8;
 
 // Small blocks are recycled through free lists, one per 16-byte size class:
 // the interpreter allocates and frees many short texts and values per
@@ -22,7 +23,9 @@ struct FreeBlock {
 };
 FreeBlock* gFree[kClasses + 1] = {};
 
-size_t classOf(size_t n) { return (n + kClassStep - 1) / kClassStep; }
+// The size class of a payload of n bytes: its block, header included, is
+// class * kClassStep bytes.
+size_t classOf(size_t n) { return (n + kHeader + kClassStep - 1) / kClassStep; }
 
 // Pooled blocks are carved from chunks, never given back: a script that
 // builds a big array makes many small blocks, and a block of a chunk costs
@@ -73,13 +76,13 @@ void* memAlloc(size_t n) {
   if (n == 0) n = 1;
   if (n > gBudget || gInUse > gBudget - n) return nullptr;
   void* raw;
-  if (kPooling && n <= kPooledMax) {
+  if (kPooling && n + kHeader <= kPooledMax) {
     size_t c = classOf(n);
     if (gFree[c]) {
       raw = gFree[c];
       gFree[c] = gFree[c]->next;
     } else {
-      raw = carve(c * kClassStep + kHeader);
+      raw = carve(c * kClassStep);
     }
   } else {
     raw = std::malloc(n + kHeader);
@@ -95,7 +98,7 @@ void memFree(void* p) {
   char* raw = static_cast<char*>(p) - kHeader;
   size_t n = *reinterpret_cast<size_t*>(raw);
   gInUse -= n;
-  if (kPooling && n <= kPooledMax) {
+  if (kPooling && n + kHeader <= kPooledMax) {
     FreeBlock* b = reinterpret_cast<FreeBlock*>(raw);
     size_t c = classOf(n);
     b->next = gFree[c];

@@ -5,40 +5,40 @@
 namespace zarn {
 
 String::String() {
-  storage_.makeEmptyBlock();
-  storage_.data()[0] = 0;
+  storage().makeEmptyBlock();
+  storage().data()[0] = 0;
 }
 
 String::String(const char* text) { assign(text); }
 
-String::String(const String& other) : HeapObject() { assign(other); }
+String::String(const String& other) : HeapObject(), ByteBuffer() { assign(other); }
 
 bool String::assign(const char* bytes, i32 n) {
   if (n < 0) return false;
   if (n > kMaxLength) {
-    storage_.resize(0);
+    storage().resize(0);
     length_ = 0;
     return false;
   }
   // A source inside our own block must survive the reallocation.
-  const u8* own = storage_.data();
-  if (own && n + 1 != storage_.size() && bytes >= (const char*)own &&
-      bytes < (const char*)own + storage_.size()) {
+  const u8* own = storage().data();
+  if (own && n + 1 != storage().size() && bytes >= (const char*)own &&
+      bytes < (const char*)own + storage().size()) {
     ByteBuffer copy;
     if (!copy.resize(n + 1)) {
-      storage_.resize(0);
+      storage().resize(0);
       length_ = 0;
       return false;
     }
     std::memcpy(copy.data(), bytes, (size_t)n);
     return assign((const char*)copy.data(), n);
   }
-  if (!storage_.resize(n + 1)) {
+  if (!storage().resize(n + 1)) {
     length_ = 0;
     return false;
   }
-  if (n > 0) std::memmove(storage_.data(), bytes, (size_t)n);
-  storage_.data()[n] = 0;
+  if (n > 0) std::memmove(storage().data(), bytes, (size_t)n);
+  storage().data()[n] = 0;
   length_ = (i16)n;
   return true;
 }
@@ -63,15 +63,15 @@ bool String::appendBytes(const char* bytes, i32 n) {
   if (n <= 0) return true;
   i32 total = (i32)length_ + n;
   if (total > kMaxLength) return false;
-  if (storage_.data() && bytes >= (const char*)storage_.data() &&
-      bytes < (const char*)storage_.data() + storage_.size()) {
+  if (storage().data() && bytes >= (const char*)storage().data() &&
+      bytes < (const char*)storage().data() + storage().size()) {
     String copy;
     if (!copy.assign(bytes, n)) return false;
     return appendBytes(copy.c_str(), n);
   }
-  if (!storage_.grow(total + 1)) return false;
-  std::memcpy(storage_.data() + length_, bytes, (size_t)n);
-  storage_.data()[total] = 0;
+  if (!storage().grow(total + 1)) return false;
+  std::memcpy(storage().data() + length_, bytes, (size_t)n);
+  storage().data()[total] = 0;
   length_ = (i16)total;
   return true;
 }
@@ -91,16 +91,16 @@ i16 String::findLast(char c) const {
 }
 
 bool String::toUpper() {
-  if (!storage_.data() || length_ == 0) return true;
-  if (!storage_.makeUnique()) return false;
-  for (u8* p = storage_.data(); *p; ++p) *p = asciiUpper(*p);
+  if (!storage().data() || length_ == 0) return true;
+  if (!storage().makeUnique()) return false;
+  for (u8* p = storage().data(); *p; ++p) *p = asciiUpper(*p);
   return true;
 }
 
 bool String::toLower() {
-  if (!storage_.data() || length_ == 0) return true;
-  if (!storage_.makeUnique()) return false;
-  for (u8* p = storage_.data(); *p; ++p) *p = asciiLower(*p);
+  if (!storage().data() || length_ == 0) return true;
+  if (!storage().makeUnique()) return false;
+  for (u8* p = storage().data(); *p; ++p) *p = asciiLower(*p);
   return true;
 }
 

@@ -7,14 +7,16 @@
 
 namespace zarn {
 
-class String : public HeapObject {
+// The block and its size live in the ByteBuffer base, whose padding holds
+// the length: a text takes 16 bytes besides its block.
+class String : public HeapObject, private ByteBuffer {
  public:
   static constexpr i32 kMaxLength = 32766;
 
   String();
   explicit String(const char* text);
   String(const String& other);
-  virtual ~String() = default;
+  ~String() = default;
 
   bool assign(const char* bytes, i32 n);
   bool assign(const char* text);  // null gives the empty text
@@ -22,7 +24,7 @@ class String : public HeapObject {
   // one of them changes.
   bool assign(const String& other) {
     if (&other != this) {
-      storage_.share(other.storage_);
+      storage().share(other.storage());
       length_ = other.length_;
     }
     return true;
@@ -33,7 +35,7 @@ class String : public HeapObject {
     return *this;
   }
   void clear() {
-    if (length_ == 0 && storage_.size() == 1) return;  // already the empty text in a 1-byte block
+    if (length_ == 0 && storage().size() == 1) return;  // already the empty text in a 1-byte block
     assign("", 0);
   }
 
@@ -42,10 +44,10 @@ class String : public HeapObject {
   String& append(const String& other);
   bool appendBytes(const char* bytes, i32 n);  // false (unchanged) on failure
 
-  const char* c_str() const { return storage_.data() ? (const char*)storage_.data() : ""; }
+  const char* c_str() const { return storage().data() ? (const char*)storage().data() : ""; }
   i16 length() const { return length_; }
   const char* charAt(i32 i) const { return c_str() + i; }
-  i16 capacity() const { return storage_.size(); }
+  i16 capacity() const { return storage().size(); }
 
   i16 find(char c) const;
   i16 findLast(char c) const;
@@ -55,7 +57,8 @@ class String : public HeapObject {
   bool toLower();
 
  private:
-  ByteBuffer storage_;
+  ByteBuffer& storage() { return *this; }
+  const ByteBuffer& storage() const { return *this; }
   i16 length_ = 0;
 };
 

@@ -139,16 +139,17 @@ class Variable : public NamedObject {
   void copyFromSlow(const Variable& source);
   void dropContents();  // members and attachment
 
+  // Ordered to pack: a variable is an array element, many times over.
   VarType type_ = VT_EMPTY;
+  u16 watchers_ = 0;
   union {
     i32 i;
     float f;
   } value_ = {0};
   String string_;
   ObjectList members_;
-  bool constant_;
   Attachment* attachment_ = nullptr;
-  u16 watchers_ = 0;
+  bool constant_;
 };
 
 }  // namespace zarn
