@@ -112,6 +112,11 @@ int EvalExpression(Interpreter& in, Variable& target, int required) {
     if (lx.code() != TK_NONE) lx.ungetToken();
     return 1;
   }
+  return EvalGeneralExpression(in, target, required);
+}
+
+int EvalGeneralExpression(Interpreter& in, Variable& target, int required) {
+  Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
     if (required) {

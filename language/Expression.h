@@ -25,6 +25,8 @@ int EvalExpression(Interpreter& in, Variable& target, int required);
 // current, not pushed back); 0, with nothing read, when the expression is
 // for the general evaluator.
 int EvalQuickInteger(Interpreter& in, i32& value);
+// EvalExpression without trying the quick path first.
+int EvalGeneralExpression(Interpreter& in, Variable& target, int required);
 int EvalLogical(Interpreter& in, Variable& target);
 int EvalComparison(Interpreter& in, Variable& target);
 int EvalAdditive(Interpreter& in, Variable& target);

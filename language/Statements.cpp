@@ -84,22 +84,36 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
           return 0;
       }
     }
-    if (!body.reference.assign(name)) {
-      reportErrorHere(in, ERR_OUT_OF_MEMORY);
-      return 0;
-    }
     if (next == TK_EQ) {
       // name = expression, with the target found by its bare name.
-      if (!EvalExpression(in, body.scratch, 1)) return 0;
-      if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
       Variable* v = nullptr;
-      if (!ResolveMemoName(in, body.reference.c_str(), memo, v)) return 0;
+      i32 quick;
+      if (!body.scratch.members().first() && !body.scratch.attachment() && EvalQuickInteger(in, quick)) {
+        // Only cached tokens were read: the name's text and memo stand.
+        body.scratch.setInt(quick);
+        if (lx.code() != TK_NONE) lx.ungetToken();
+        if (!ResolveMemoName(in, name.c_str(), memo, v)) return 0;
+      } else {
+        // A call in the expression may drop the token cache: the name is
+        // kept in a copy.
+        if (!body.reference.assign(name)) {
+          reportErrorHere(in, ERR_OUT_OF_MEMORY);
+          return 0;
+        }
+        if (!EvalGeneralExpression(in, body.scratch, 1)) return 0;
+        if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
+        if (!ResolveMemoName(in, body.reference.c_str(), memo, v)) return 0;
+      }
       if (v->isConstant()) {
         reportErrorHere(in, ERR_ASSIGN_CONSTANT);
         return 0;
       }
       v->copyFrom(body.scratch);
       return 1;
+    }
+    if (!body.reference.assign(name)) {
+      reportErrorHere(in, ERR_OUT_OF_MEMORY);
+      return 0;
     }
     if (!ReadIndexParts(in, body.reference)) return 0;
   } else if (!ReadReference(in, body.reference)) {
@@ -147,14 +161,15 @@ int IsEndOfStatement(Interpreter& in) { return isEnd(in.reader().code()); }
 
 int ExpectEndOfStatement(Interpreter& in) {
   Lexer& lx = in.reader();
-  if (!isEnd(lx.code()) && !isEnd(lx.nextToken())) {
+  TokenCode c = lx.code();
+  if (!isEnd(c) && !isEnd(c = lx.nextToken())) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;
   }
   // A line end that an expression pushed back has done its work here: it
   // is consumed, so the next read starts the next line (instead of giving an
   // empty statement made of the same line end).
-  if (lx.skipLine() == TK_EOL) lx.dropPushBack();
+  if (c == TK_EOL || lx.skipLine() == TK_EOL) lx.dropPushBack();
   return 1;
 }
 
