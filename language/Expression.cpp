@@ -73,28 +73,6 @@ int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
 int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
 namespace {
-// How many times an expression that once needed the general evaluator is
-// passed to it directly before the quick path is tried there again.
-constexpr u8 kQuickRetry = 32;
-
-}  // namespace
-
-int EvalQuickInteger(Interpreter& in, i32& value) {
-  Lexer& lx = in.reader();
-  bool decoding;
-  Lexer::CachedToken* first = lx.peekCachedToken(decoding);
-  if (!first || endsStatement(first->code)) return 0;
-  if (first->quickSkip != 0) {
-    --first->quickSkip;
-    return 0;
-  }
-  QuickResult result = QuickEvaluate(in, first, decoding, value);
-  if (result == QuickResult::kDone) return 1;
-  if (result == QuickResult::kNeedsGeneral) first->quickSkip = kQuickRetry;
-  return 0;
-}
-
-namespace {
 // The quick path, from the expression's first token (nothing read yet):
 // true when it produced the value.
 bool tryQuick(Interpreter& in, Variable& target) {

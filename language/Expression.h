@@ -13,6 +13,7 @@
 //   operand        -> reference [ "(" arguments ")" ] | integer | real | string | <empty before ")">
 #pragma once
 #include "core/Types.h"
+#include "language/QuickExpression.h"
 
 namespace zarn {
 
@@ -20,11 +21,6 @@ class Interpreter;
 class Variable;
 
 int EvalExpression(Interpreter& in, Variable& target, int required);
-// The quick path alone: with nothing of the expression read yet, computes an
-// integer-only expression. 1 when done (the token after the expression is
-// current, not pushed back); 0, with nothing read, when the expression is
-// for the general evaluator.
-int EvalQuickInteger(Interpreter& in, i32& value);
 // EvalExpression without trying the quick path first.
 int EvalGeneralExpression(Interpreter& in, Variable& target, int required);
 int EvalLogical(Interpreter& in, Variable& target);

@@ -35,9 +35,9 @@ QUICK_INLINE bool next(Quick& q) {
 // A bare name of the running call, without side effects: what its token
 // remembers for this call, or the parameter it names. A name that would
 // have to be looked up (and perhaps made) is left to the general path.
-QUICK_INLINE Variable* knownVariable(Quick& q) {
-  if (!q.t->plain) return nullptr;
-  Lexer::NameMemo& memo = q.t->memo;
+QUICK_INLINE Variable* knownVariable(Quick& q, Lexer::CachedToken* t) {
+  if (!t->plain) return nullptr;
+  Lexer::NameMemo& memo = t->memo;
   if (memo.frameSerial == q.frame.serial) return static_cast<Variable*>(memo.target);
   if (memo.parameterIndex < 0 || memo.parameterIndex >= q.frame.parameterCount) {
     q.unresolvedName = true;
@@ -75,7 +75,7 @@ QUICK_INLINE bool operand(Quick& q, i32& v) {
       v = q.t->number;
       return next(q);
     case TK_IDENTIFIER: {
-      Variable* var = knownVariable(q);
+      Variable* var = knownVariable(q, q.t);
       if (!var || !next(q)) return false;
       if (q.t->code == TK_LBRACKET && !(var = element(q, *var))) return false;
       if (var->type() != VT_INTEGER || var->members().first() || var->attachment()) return false;
@@ -179,15 +179,119 @@ bool logical(Quick& q, i32& v) {
   return true;
 }
 
+// How many times an expression that once needed the general evaluator is
+// passed to it directly before the quick path is tried there again.
+constexpr u8 kQuickRetry = 32;
+
+bool endsStatement(TokenCode c) {
+  return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT;
+}
+
+// Whether a token after an operand carries the expression on.
+bool continues(TokenCode c) { return (c & TK_OPERATOR) || c == TK_LPAREN || c == TK_LBRACKET; }
+
+// The value of an operand token that is an integer or a known bare name.
+QUICK_INLINE bool simpleOperand(Quick& q, Lexer::CachedToken* t, i32& v) {
+  if (t->code == TK_INTEGER) {
+    v = t->number;
+    return true;
+  }
+  if (t->code != TK_IDENTIFIER) return false;
+  Variable* var = knownVariable(q, t);
+  if (!var || var->type() != VT_INTEGER || var->members().first() || var->attachment()) return false;
+  v = var->intValue();
+  return true;
+}
+
+// The commonest expressions, one operand or two with an operator between
+// (n, n - 1, i < 10), computed without the walk through the levels.
+enum class Tiny { kDone, kOtherShape, kNotNow };
+
+Tiny tiny(Quick& q, i32& v) {
+  Lexer::CachedToken* a = q.t;
+  if (a->code != TK_INTEGER && a->code != TK_IDENTIFIER) return Tiny::kOtherShape;
+  Lexer::CachedToken* op = q.lx.cachedTokenAfter(a, q.decoding);
+  if (!op) return Tiny::kNotNow;
+  Lexer::CachedToken* b = nullptr;
+  Lexer::CachedToken* after = op;
+  const TokenCode c = op->code;
+  if (continues(c)) {
+    if (c == TK_CONCAT || !(c & TK_OPERATOR)) return Tiny::kOtherShape;
+    b = q.lx.cachedTokenAfter(op, q.decoding);
+    if (!b) return Tiny::kNotNow;
+    if (b->code != TK_INTEGER && b->code != TK_IDENTIFIER) return Tiny::kOtherShape;
+    after = q.lx.cachedTokenAfter(b, q.decoding);
+    if (!after) return Tiny::kNotNow;
+    if (continues(after->code)) return Tiny::kOtherShape;
+  }
+  i32 x, y;
+  if (!simpleOperand(q, a, x)) return Tiny::kNotNow;
+  if (!b) {
+    v = x;
+    q.t = op;
+    return Tiny::kDone;
+  }
+  if (!simpleOperand(q, b, y)) return Tiny::kNotNow;
+  switch (c) {
+    case TK_MUL: v = wrapMul(x, y); break;
+    case TK_DIV:
+    case TK_MOD:
+      if (y == 0) return Tiny::kNotNow;  // the general evaluator reports it
+      if (y == -1)
+        v = c == TK_DIV ? wrapNeg(x) : 0;
+      else
+        v = c == TK_DIV ? x / y : x % y;
+      break;
+    case TK_PLUS: v = wrapAdd(x, y); break;
+    case TK_MINUS: v = wrapSub(x, y); break;
+    case TK_BITAND: v = (i32)((u32)x & (u32)y); break;
+    case TK_BITOR: v = (i32)((u32)x | (u32)y); break;
+    case TK_BITXOR: v = (i32)((u32)x ^ (u32)y); break;
+    case TK_EQ: v = x == y; break;
+    case TK_NE: v = x != y; break;
+    case TK_LT: v = x < y; break;
+    case TK_GT: v = x > y; break;
+    case TK_LE: v = x <= y; break;
+    case TK_GE: v = x >= y; break;
+    case TK_AND: v = (x != 0) && (y != 0); break;
+    case TK_OR: v = (x != 0) || (y != 0); break;
+    default: return Tiny::kOtherShape;
+  }
+  q.t = after;
+  return Tiny::kDone;
+}
+
 }  // namespace
 
-QuickResult QuickEvaluate(Interpreter& in, Lexer::CachedToken* first, bool decoding, i32& value) {
+int EvalQuickInteger(Interpreter& in, i32& value) {
+  Lexer& lx = in.reader();
+  bool decoding;
+  Lexer::CachedToken* first = lx.peekCachedToken(decoding);
+  if (!first || endsStatement(first->code)) return 0;
+  if (first->quickSkip != 0) {
+    --first->quickSkip;
+    return 0;
+  }
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  if (!frame) return QuickResult::kNeedsGeneral;  // initialisers of the pre-scan
-  Quick q{in.reader(), *frame, first, decoding, 0, false};
-  if (!logical(q, value)) return q.unresolvedName ? QuickResult::kNotYet : QuickResult::kNeedsGeneral;
-  q.lx.takeCachedToken(q.t);
-  return QuickResult::kDone;
+  if (!frame) return 0;  // initialisers of the pre-scan: the general path
+  Quick q{lx, *frame, first, decoding, 0, false};
+  Tiny shape = Tiny::kOtherShape;
+  if (!first->notTiny) {
+    shape = tiny(q, value);
+    if (shape == Tiny::kOtherShape) first->notTiny = true;
+  }
+  if (shape != Tiny::kDone) {
+    q.unresolvedName = false;
+    if (!logical(q, value)) {
+      // A name not yet known in this call is resolved by the general
+      // evaluator, and the next run may be quick; otherwise the general
+      // evaluator keeps the expression for a while.
+      if (!q.unresolvedName) first->quickSkip = kQuickRetry;
+      return 0;
+    }
+  }
+  lx.takeCachedToken(q.t);
+  return 1;
 }
 
 }  // namespace zarn

@@ -132,6 +132,7 @@ void Lexer::storeToken(size_t start, bool decoding) {
   slot->plain = token_.code == TK_IDENTIFIER && token_.name().find('.') < 0;
   slot->memo = NameMemo();
   slot->quickSkip = 0;
+  slot->notTiny = false;
 }
 
 bool Lexer::setKey(const char* key) {

@@ -92,6 +92,9 @@ class Lexer : public HeapObject {
     // The evaluator's countdown of how often to pass over its quick path
     // for an expression that starts here.
     u8 quickSkip;
+    // Set by the evaluator when the expression that starts here is longer
+    // than its shortest path takes.
+    bool notTiny;
   };
   // Cached tokens read ahead without moving the reader: the token the next
   // nextToken() would give when it comes from the cache (null otherwise),
