@@ -3,9 +3,6 @@
 namespace zarn {
 
 namespace {
-// Lists shorter than this are searched from the head: an index costs more
-// than it saves there.
-constexpr i32 kIndexFrom = 24;
 
 // Equal names (letters compared without regard to case) hash alike: every
 // byte is folded with bit 5 set, which maps each capital to its small
@@ -86,7 +83,10 @@ bool ObjectList::buildIndex() const {
   idx->mask = size - 1;
   idx->used = 0;
   index_ = idx;
-  for (ListNode* n = head_; n && index_; n = n->next) indexNode(static_cast<NamedObject*>(n));
+  for (ListNode* n = head_; n && index_; n = n->next) {
+    NamedObject* named = static_cast<NamedObject*>(n);
+    indexNode(named, hashName(named->name().c_str()));
+  }
   return true;
 }
 
@@ -116,13 +116,12 @@ bool ObjectList::growIndex() const {
 }
 
 // Records `node` unless an earlier node has its name already.
-void ObjectList::indexNode(NamedObject* node) const {
+void ObjectList::indexNode(NamedObject* node, u32 hash) const {
   if ((u64)(index_->used + 1) * 4 > (u64)(index_->mask + 1) * 3 && !growIndex()) {
     forgetIndex();  // no memory to grow: built again at the next search
     return;
   }
   const char* name = node->name().c_str();
-  const u32 hash = hashName(name);
   u32 step = 0;
   for (u32 i = hash & index_->mask;; i = (i + (step ? step : (step = probeStep(hash)))) & index_->mask) {
     NameIndex::Slot& slot = index_->slots[i];
@@ -135,7 +134,7 @@ void ObjectList::indexNode(NamedObject* node) const {
   }
 }
 
-void ObjectList::append(ListNode* node) {
+void ObjectList::link(ListNode* node) {
   node->prev = tail_;
   node->next = nullptr;
   if (tail_)
@@ -145,8 +144,25 @@ void ObjectList::append(ListNode* node) {
   tail_ = node;
   node->owner = this;
   ++count_;
-  if (index_) indexNode(static_cast<NamedObject*>(node));
 }
+
+void ObjectList::append(ListNode* node) {
+  link(node);
+  if (index_) {
+    NamedObject* named = static_cast<NamedObject*>(node);
+    indexNode(named, hashName(named->name().c_str()));
+  }
+}
+
+// Lists shorter than kIndexFrom are searched from the head: an index costs
+// more than it saves there. An index exists only while the list is that
+// long (removing a node drops it).
+void ObjectList::append(NamedObject* node, u32 hash) {
+  link(node);
+  if (index_) indexNode(node, hash);
+}
+
+u32 ObjectList::nameHash(const char* name) { return hashName(name); }
 
 void ObjectList::remove(ListNode* node) {
   if (!node) return;
@@ -198,8 +214,12 @@ ListNode* ObjectList::at(i32 index) const {
 }
 
 NamedObject* ObjectList::findByName(const char* name) const {
+  if (count_ >= kIndexFrom) return findByName(name, hashName(name));
+  return findByName(name, 0);
+}
+
+NamedObject* ObjectList::findByName(const char* name, u32 hash) const {
   if (count_ >= kIndexFrom && (index_ || buildIndex()) && index_) {
-    const u32 hash = hashName(name);
     u32 step = 0;
     for (u32 i = hash & index_->mask;; i = (i + (step ? step : (step = probeStep(hash)))) & index_->mask) {
       const NameIndex::Slot& slot = index_->slots[i];

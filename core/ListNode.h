@@ -64,13 +64,25 @@ class ObjectList {
   // append; removing a node or renaming one drops it (it is built again at
   // the next search).
   NamedObject* findByName(const char* name) const;
+  // The same, with the name's hash (nameHash) already known.
+  NamedObject* findByName(const char* name, u32 hash) const;
+  // The hash the index keeps for a name: an element name "[n]" (n a decimal
+  // number without sign) hashes to n.
+  static u32 nameHash(const char* name);
+  // Whether searches use the index (and so the hashes of names): lists
+  // shorter than this are searched from the head.
+  static constexpr i32 kIndexFrom = 24;
+  bool searchesByHash() const { return count_ >= kIndexFrom; }
+  // append for a named node whose name's hash is known.
+  void append(NamedObject* node, u32 hash);
   void forgetIndex() const;
 
  private:
   struct NameIndex;
   void clearNodes();
   bool buildIndex() const;
-  void indexNode(NamedObject* node) const;
+  void indexNode(NamedObject* node, u32 hash) const;
+  void link(ListNode* node);
   bool growIndex() const;
   mutable NameIndex* index_ = nullptr;
   ListNode* head_ = nullptr;

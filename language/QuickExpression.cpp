@@ -63,7 +63,7 @@ __attribute__((noinline)) Variable* element(Quick& q, Variable& array) {
   if (after == TK_LBRACKET || after == TK_IDENTIFIER || after == TK_INTEGER || after == TK_REAL) return nullptr;
   char name[kElementNameSize];
   IntegerElementName(index, name);
-  Variable* found = static_cast<Variable*>(array.members().findByName(name));
+  Variable* found = static_cast<Variable*>(array.members().findByName(name, IntegerElementHash(index, name)));
   if (!found) q.unresolvedName = true;  // made by the general evaluator, found next time
   return found;
 }

@@ -19,8 +19,10 @@ int outOfMemory(Interpreter& in) {
 
 // Finds `name` in `list` or appends a new empty, non-constant variable of
 // that name.
-Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name) {
-  Variable* v = static_cast<Variable*>(list.findByName(name));
+Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name, const u32* knownHash = nullptr) {
+  // The hash is needed only by lists that keep an index.
+  const u32 hash = knownHash ? *knownHash : list.searchesByHash() ? ObjectList::nameHash(name) : 0;
+  Variable* v = static_cast<Variable*>(list.findByName(name, hash));
   if (v) return v;
   v = new Variable(false);
   if (!v) {
@@ -33,7 +35,7 @@ Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name) {
     outOfMemory(in);
     return nullptr;
   }
-  list.append(v);
+  list.append(v, hash);
   return v;
 }
 
@@ -100,12 +102,27 @@ int readPartsAfterIndex(Interpreter& in, String& text) {
 
 void IntegerElementName(i32 index, char* out) {
   // Decimal digits with "-" for negative values, as the text form of an
-  // integer reads.
+  // integer reads; two digits at a time.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[12];
   char* end = digits + sizeof digits;
   char* d = end;
   u32 v = index < 0 ? 0u - (u32)index : (u32)index;
-  do *--d = (char)('0' + v % 10); while ((v /= 10) != 0);
+  while (v >= 100) {
+    const char* pair = kPairs + (v % 100) * 2;
+    v /= 100;
+    *--d = pair[1];
+    *--d = pair[0];
+  }
+  if (v >= 10) {
+    *--d = kPairs[v * 2 + 1];
+    *--d = kPairs[v * 2];
+  } else {
+    *--d = (char)('0' + v);
+  }
   if (index < 0) *--d = '-';
   *out++ = '[';
   while (d < end) *out++ = *d++;
@@ -120,6 +137,8 @@ namespace {
 bool elementNameOf(const Variable& index, IndexedName& ref) {
   if (index.type() == VT_INTEGER) {
     IntegerElementName(index.intValue(), ref.element);
+    ref.elementHash = IntegerElementHash(index.intValue(), ref.element);
+    ref.elementHashKnown = true;
     return true;
   }
   char* p = ref.element;
@@ -181,6 +200,8 @@ int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref) {
     TokenCode after = lx.nextToken();
     IntegerElementName(quick, ref.element);
     if (after != TK_LBRACKET && after != TK_IDENTIFIER && after != TK_INTEGER && after != TK_REAL) {
+      ref.elementHash = IntegerElementHash(quick, ref.element);
+      ref.elementHashKnown = true;
       lx.ungetToken();
       return 1;
     }
@@ -217,7 +238,7 @@ int ResolveIndexedName(Interpreter& in, IndexedName& ref, Lexer::NameMemo* memo,
   if (!ref.isElement()) return ResolveVariable(in, ref.referenceText(), out);
   Variable* head = nullptr;
   if (!ResolveMemoName(in, ref.name, memo, head)) return 0;
-  out = findOrCreate(in, head->members(), ref.element);
+  out = findOrCreate(in, head->members(), ref.element, ref.elementHashKnown ? &ref.elementHash : nullptr);
   return out != nullptr;
 }
 

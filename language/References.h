@@ -25,6 +25,10 @@ struct IndexedName {
   static constexpr i32 kMaxIndex = 120;
   char name[128];
   char element[kMaxIndex + 3];
+  // The hash of `element` in a name index (ObjectList::nameHash), when
+  // known without reading it again: the index was an integer.
+  bool elementHashKnown = false;
+  u32 elementHash = 0;
   LazyText text;  // made only for a reference that is not one element
   bool isElement() const { return element[0] != 0; }
   // The whole text (for a call, or when not one element).
@@ -44,6 +48,10 @@ struct IndexedName {
 // "[" index "]" for an integer index, zero-terminated.
 constexpr i32 kElementNameSize = 14;
 void IntegerElementName(i32 index, char* out);
+// ObjectList::nameHash of that name.
+inline u32 IntegerElementHash(i32 index, const char* name) {
+  return index >= 0 ? (u32)index : ObjectList::nameHash(name);
+}
 // With "[" current after a bare name: reads the index parts into `ref` and
 // pushes back the token after the reference.
 int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref);
