@@ -49,15 +49,22 @@ int outOfMemory(Interpreter& in) {
 
 bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT; }
 
-// A condition, then THEN or the end of the line, then nothing more.
-int readCondition(Interpreter& in, Variable& value) {
-  if (!EvalExpression(in, value, 1)) return 0;
-  TokenCode c = in.reader().nextToken();
+// After a condition, with the token after it current: THEN or the end of
+// the line, then nothing more.
+int endOfCondition(Interpreter& in) {
+  TokenCode c = in.reader().code();
   if (c != TK_THEN && !isEnd(c)) {
     reportErrorHere(in, ERR_EXPECTED, "THEN");
     return 0;
   }
   return ExpectEndOfStatement(in);
+}
+
+// A condition, then THEN or the end of the line, then nothing more.
+int readCondition(Interpreter& in, Variable& value) {
+  if (!EvalExpression(in, value, 1)) return 0;
+  in.reader().nextToken();
+  return endOfCondition(in);
 }
 
 void popLoop(Interpreter& in) { in.loopStack.remove(in.loopStack.last()); }
@@ -109,11 +116,22 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
 
 // IF expression [THEN]
 int ExecIf(Interpreter& in) {
-  ScopedTemp holder;
-  Variable* value = holder.get();
-  if (!value) return outOfMemory(in);
-  int ok = readCondition(in, *value);
-  if (!ok || IsTrue(*value)) return ok;
+  // The conditions of an IF block are evaluated into one value, so an
+  // ELSEIF's empty operand "()" sees the condition before it. An integer
+  // condition taken by the quick path needs the value only if an ELSEIF
+  // follows.
+  LazyTemp holder;
+  i32 quick;
+  if (EvalQuickInteger(in, quick)) {
+    if (!endOfCondition(in)) return 0;
+    if (quick != 0) return 1;
+  } else {
+    Variable* value = holder.get();
+    if (!value) return outOfMemory(in);
+    int ok = readCondition(in, *value);
+    if (!ok || IsTrue(*value)) return ok;
+    quick = 0;
+  }
   Lexer& lx = in.reader();
   for (;;) {
     TokenCode c = lx.nextToken();
@@ -121,6 +139,10 @@ int ExecIf(Interpreter& in) {
     if (c == TK_IF) {
       if (!SkipBlock(in, TK_IF, TK_IF, 1)) break;
     } else if (c == TK_ELSEIF) {
+      const bool made = holder.made();
+      Variable* value = holder.get();
+      if (!value) return outOfMemory(in);
+      if (!made) value->setInt(quick);  // the quick condition's value
       if (!readCondition(in, *value)) {
         return 0;
       }
@@ -155,10 +177,20 @@ namespace {
 // The condition of a WHILE loop, read from where its frame points: the body
 // runs when it holds, else the loop is passed over and its frame goes.
 int whileTurn(Interpreter& in) {
+  i32 quick;
+  if (EvalQuickInteger(in, quick)) {
+    // As after the general evaluator, the token after the condition is
+    // pushed back for the end test.
+    Lexer& lx = in.reader();
+    if (lx.code() != TK_NONE) lx.ungetToken();
+    if (!ExpectEndOfStatement(in)) return 0;
+    if (quick != 0) return 1;
+    return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
+  }
   ScopedTemp holder;
   Variable* value = holder.get();
   if (!value) return outOfMemory(in);
-  if (!EvalExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
+  if (!EvalGeneralExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
   if (IsTrue(*value)) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
 }

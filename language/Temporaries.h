@@ -67,6 +67,7 @@ class LazyTemp {
     if (!v_) v_ = acquireTemp();
     return v_;
   }
+  bool made() const { return v_ != nullptr; }
 
  private:
   Variable* v_ = nullptr;

@@ -124,6 +124,10 @@ TEST(RepeatedEvaluation, LeavesTheRestOfTheStatementToRead) {
             "      cell[j * 2] = j\n"
             "    next\n"
             "    while total < k * 1000\n"
+            "      if total < 0 then\n"
+            "      elseif () then\n"
+            "        total = total - 1\n"
+            "      end if\n"
             "      total = total + 500\n"
             "    wend\n"
             "    printl(total, \" \", cell[k * 2], \" \", twice(k))\n"
@@ -136,6 +140,25 @@ TEST(RepeatedEvaluation, LeavesTheRestOfTheStatementToRead) {
             "  return (n + n)\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "1000 1 2\n2023 2 4\n3057 3 6\n");
+}
+
+// Text after a condition is an error, after the quick path too. The lines
+// are passed over once (which reads their tokens into the cache) before they
+// run, and their conditions hold no names, so the quick path takes them.
+TEST(RepeatedEvaluation, ReportsWhatFollowsACondition) {
+  ScriptHarness h;
+  const char* const cases[][2] = {
+      {"while 1 < 2 x\n        exitloop\n      wend\n", "(line 5) : Unexpected 'x'."},
+      {"if 1 < 2 x\n      end if\n", "(line 5) : Expected 'THEN'."},
+      {"if 1 > 2\n      elseif 1 < 2 x\n      end if\n", "(line 6) : Expected 'THEN'."},
+      {"if 1 < 2 then x\n      end if\n", "(line 5) : Unexpected 'x'."},
+      {"while 0 x\n      wend\n", "(line 5) : Unexpected 'x'."}};
+  for (const auto& c : cases) {
+    h.putFile("T.ZSC", std::string("sub main()\n  for k = 1 to 2\n    printl(k)\n    if k = 2\n      ") + c[0] +
+                           "    end if\n  next\nend sub\n");
+    const std::string out = h.run("T.ZSC");
+    EXPECT_EQ(out, "1\n2\nError running script 'C:\\WORK\\T.ZSC' " + std::string(c[1]) + "\r\n") << c[0];
+  }
 }
 
 }  // namespace
