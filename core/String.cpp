@@ -37,8 +37,14 @@ bool String::assign(const char* bytes, i32 n) {
     length_ = 0;
     return false;
   }
-  if (n > 0) std::memmove(storage().data(), bytes, (size_t)n);
-  storage().data()[n] = 0;
+  // The source is not in the new block: short texts (names) are copied
+  // byte by byte, without a library call.
+  u8* to = storage().data();
+  if (n <= 16)
+    for (i32 i = 0; i < n; ++i) to[i] = (u8)bytes[i];
+  else
+    std::memcpy(to, bytes, (size_t)n);
+  to[n] = 0;
   length_ = (i16)n;
   return true;
 }

@@ -102,15 +102,20 @@ int readPartsAfterIndex(Interpreter& in, String& text) {
 
 void IntegerElementName(i32 index, char* out) {
   // Decimal digits with "-" for negative values, as the text form of an
-  // integer reads; two digits at a time.
+  // integer reads; written from the end, two digits at a time.
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[12];
-  char* end = digits + sizeof digits;
-  char* d = end;
   u32 v = index < 0 ? 0u - (u32)index : (u32)index;
+  i32 digits = 1;
+  for (u32 t = v; t >= 10; t /= 10) ++digits;
+  char* p = out;
+  *p++ = '[';
+  if (index < 0) *p++ = '-';
+  char* d = p + digits;
+  d[0] = ']';
+  d[1] = 0;
   while (v >= 100) {
     const char* pair = kPairs + (v % 100) * 2;
     v /= 100;
@@ -123,11 +128,6 @@ void IntegerElementName(i32 index, char* out) {
   } else {
     *--d = (char)('0' + v);
   }
-  if (index < 0) *--d = '-';
-  *out++ = '[';
-  while (d < end) *out++ = *d++;
-  *out++ = ']';
-  *out = 0;
 }
 
 namespace {
