@@ -58,6 +58,13 @@ double parseDecimalReal(const char* text) {
   // decimal rule stops at the x of 0x and finds no digits in a word.
   if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return *p == '-' ? -0.0 : 0.0;
   if (!((*q >= '0' && *q <= '9') || (*q == '.' && q[1] >= '0' && q[1] <= '9'))) return 0.0;
+  // Up to 15 digits with no fraction or exponent after them are exactly the
+  // integer strtod would give (numbers read from files, mostly).
+  u64 value = 0;
+  const u8* d = q;
+  while (*d >= '0' && *d <= '9' && d - q < 16) value = value * 10u + (u64)(*d++ - '0');
+  if (d - q <= 15 && *d != '.' && *d != 'e' && *d != 'E' && !(*d >= '0' && *d <= '9'))
+    return *p == '-' ? -(double)value : (double)value;
   return std::strtod((const char*)p, nullptr);
 }
 

@@ -75,6 +75,9 @@ QUICK_INLINE bool operand(Quick& q, i32& v) {
       v = q.t->number;
       return next(q);
     case TK_IDENTIFIER: {
+      // A call is the general evaluator's, whether or not the name is known.
+      Lexer::CachedToken* after = q.lx.cachedTokenAfter(q.t, q.decoding);
+      if (!after || after->code == TK_LPAREN) return false;
       Variable* var = knownVariable(q, q.t);
       if (!var || !next(q)) return false;
       if (q.t->code == TK_LBRACKET && !(var = element(q, *var))) return false;

@@ -28,7 +28,8 @@ class HostTextFile final : public TextFile, public HeapObject {
   int getByte() override {
     switchTo(Op::Read);
     for (;;) {
-      int c = std::getc(file_);
+      // Only the interpreter's thread uses its files: no stream locking.
+      int c = getc_unlocked(file_);
       if (c == EOF) {
         if (std::ferror(file_)) {
           fail(errno);
@@ -101,7 +102,11 @@ class HostTextFile final : public TextFile, public HeapObject {
 
   bool put(const char* p, size_t n) {
     if (n == 0) return true;
+#if defined(__GLIBC__)
+    if (fwrite_unlocked(p, 1, n, file_) != n) return fail(errno);
+#else
     if (std::fwrite(p, 1, n, file_) != n) return fail(errno);
+#endif
     return true;
   }
 
