@@ -343,12 +343,19 @@ TEST(Variable, TextToReal) {
       {"1e-2", 0.01},  {"1.5e", 1.5},   {"abc", 0.0},    {"", 0.0},       {"0x10", 0.0},
       {"0X1p4", 0.0},  {"inf", 0.0},    {"-infinity", 0.0}, {"nan", 0.0}, {"08", 8.0},
       {".", 0.0},      {"-.e1", 0.0},   {"\t0.1", 0.1},  {"12abc", 12.0},
+      // plain integers, read without the library up to 15 digits
+      {"123", 123.0},  {" -42", -42.0}, {"+7", 7.0},     {"007", 7.0},    {"12 5", 12.0},
+      {"123E2", 12300.0}, {"123.25", 123.25}, {"999999999999999", 999999999999999.0},
+      {"9999999999999999", 9999999999999999.0}, {"12345678901234567890", 12345678901234567890.0},
   };
   for (const Case& k : cases) {
     Variable v;
     v.setString(k.text);
     EXPECT_EQ(v.asReal(), k.value) << "'" << k.text << "'";
   }
+  Variable negativeZero;
+  negativeZero.setString("-0");
+  EXPECT_TRUE(std::signbit(negativeZero.asReal()));
 }
 
 TEST(Variable, RealToInteger) {
