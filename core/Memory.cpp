@@ -37,7 +37,7 @@ char* gChunkNext = nullptr;
 char* gChunkEnd = nullptr;
 size_t gChunkSize = 0;
 void (*gChunkAdvice)(void*, size_t) = nullptr;
-constexpr size_t kLargeBlock = size_t(4) * 1024 * 1024;
+constexpr size_t kLargeBlock = size_t(256) * 1024;
 
 void* carve(size_t bytes) {
   if ((size_t)(gChunkEnd - gChunkNext) < bytes) {
