@@ -52,12 +52,33 @@ QUICK_INLINE Variable* knownVariable(Quick& q, Lexer::CachedToken* t) {
 
 bool logical(Quick& q, i32& v);
 
+// The value of an operand token that is an integer or a known bare name.
+QUICK_INLINE bool simpleOperand(Quick& q, Lexer::CachedToken* t, i32& v) {
+  if (t->code == TK_INTEGER) {
+    v = t->number;
+    return true;
+  }
+  if (t->code != TK_IDENTIFIER) return false;
+  Variable* var = knownVariable(q, t);
+  if (!var || var->type() != VT_INTEGER || var->members().first() || var->attachment()) return false;
+  v = var->intValue();
+  return true;
+}
+
+
 // name "[" integer expression "]", with "[" current: the element when it
 // exists and nothing follows the "]" that would make the reference longer.
 __attribute__((noinline)) Variable* element(Quick& q, Variable& array) {
   if (++q.depth > kMaxDepth) return nullptr;
   i32 index;
-  if (!next(q) || !logical(q, index) || q.t->code != TK_RBRACKET || !next(q)) return nullptr;
+  if (!next(q)) return nullptr;
+  // The commonest index is one integer or name: "[" operand "]".
+  Lexer::CachedToken* close = q.lx.cachedTokenAfter(q.t, q.decoding);
+  if (close && close->code == TK_RBRACKET && simpleOperand(q, q.t, index))
+    q.t = close;
+  else if (!logical(q, index) || q.t->code != TK_RBRACKET)
+    return nullptr;
+  if (!next(q)) return nullptr;
   --q.depth;
   TokenCode after = q.t->code;
   if (after == TK_LBRACKET || after == TK_IDENTIFIER || after == TK_INTEGER || after == TK_REAL) return nullptr;
@@ -192,19 +213,6 @@ bool endsStatement(TokenCode c) {
 
 // Whether a token after an operand carries the expression on.
 bool continues(TokenCode c) { return (c & TK_OPERATOR) || c == TK_LPAREN || c == TK_LBRACKET; }
-
-// The value of an operand token that is an integer or a known bare name.
-QUICK_INLINE bool simpleOperand(Quick& q, Lexer::CachedToken* t, i32& v) {
-  if (t->code == TK_INTEGER) {
-    v = t->number;
-    return true;
-  }
-  if (t->code != TK_IDENTIFIER) return false;
-  Variable* var = knownVariable(q, t);
-  if (!var || var->type() != VT_INTEGER || var->members().first() || var->attachment()) return false;
-  v = var->intValue();
-  return true;
-}
 
 // The commonest expressions, one operand or two with an operator between
 // (n, n - 1, i < 10), computed without the walk through the levels.
