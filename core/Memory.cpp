@@ -10,12 +10,12 @@ namespace {
 // interpreter keeps on its heap (pointers, 64-bit and 32-bit numbers).
 constexpr size_t kHeader = 8;
 
-// Small blocks are recycled through free lists, one per 16-byte size class:
+// Small blocks are recycled through free lists, one per 8-byte size class:
 // the interpreter allocates and frees many short texts and values per
 // statement. Sanitizer builds hand every block to malloc so that misuse is
 // still caught.
 constexpr bool kPooling = kMemoryPooling;
-constexpr size_t kClassStep = 16;
+constexpr size_t kClassStep = 8;
 constexpr size_t kPooledMax = 512;
 constexpr size_t kClasses = kPooledMax / kClassStep;
 struct FreeBlock {

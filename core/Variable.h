@@ -7,7 +7,7 @@
 
 namespace zarn {
 
-enum VarType : u16 { VT_EMPTY = 0, VT_INTEGER = 1, VT_REAL = 2, VT_STRING = 3 };
+enum VarType : u8 { VT_EMPTY = 0, VT_INTEGER = 1, VT_REAL = 2, VT_STRING = 3 };
 
 // Text to number, the way the language reads them.
 // Unsigned 32-bit with base detection ("0x" hex, leading "0" octal, else
@@ -141,6 +141,7 @@ class Variable : public NamedObject {
 
   // Ordered to pack: a variable is an array element, many times over.
   VarType type_ = VT_EMPTY;
+  bool constant_;
   u16 watchers_ = 0;
   union {
     i32 i;
@@ -149,7 +150,6 @@ class Variable : public NamedObject {
   String string_;
   ObjectList members_;
   Attachment* attachment_ = nullptr;
-  bool constant_;
 };
 
 }  // namespace zarn
