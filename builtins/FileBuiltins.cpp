@@ -78,8 +78,7 @@ u16 DosInterpreter::close() {
 u16 DosInterpreter::readl() {
   TextFile* file = fileArgument();
   if (!file) return 0;
-  char* line = (char*)memAlloc(kLineBuffer);
-  if (!line) return fail(*this, ERR_OUT_OF_MEMORY);
+  char line[kLineBuffer];
 
   int n = 0;
   while (n < kLineBuffer - 1) {
@@ -100,7 +99,6 @@ u16 DosInterpreter::readl() {
     if (!result.setString("")) ok = fail(*this, ERR_OUT_OF_MEMORY);
     else if (!setIntMember(*this, result, "errno", number)) ok = 0;
   }
-  memFree(line);
   return ok;
 }
 
@@ -109,9 +107,22 @@ u16 DosInterpreter::writel() {
   if (!file) return 0;
   i32 number = 0;
   if (hasArg(*this, 1)) {
-    String text;
-    if (!argText(*this, 1, text)) return 0;
-    if (!file->write(text.c_str(), (size_t)text.length())) number = systemErrorNumber();
+    Variable* v = argAt(*this, 1);
+    if (v && v->type() == VT_INTEGER) {
+      // An integer is written straight from its digits.
+      char digits[12];
+      char* end = digits + sizeof digits;
+      char* p = end;
+      i32 value = v->intValue();
+      u32 u = value < 0 ? 0u - (u32)value : (u32)value;
+      do *--p = (char)('0' + u % 10); while ((u /= 10) != 0);
+      if (value < 0) *--p = '-';
+      if (!file->write(p, (size_t)(end - p))) number = systemErrorNumber();
+    } else {
+      String text;
+      if (!argText(*this, 1, text)) return 0;
+      if (!file->write(text.c_str(), (size_t)text.length())) number = systemErrorNumber();
+    }
   }
   if (!file->write("\n", 1)) number = systemErrorNumber();
   resultOf(*this).setInt(number);
