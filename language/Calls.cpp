@@ -51,13 +51,16 @@ struct FramePool {
 FramePool gFrames;
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
-int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
+//
+// The arguments of a built-in stay unnamed and go when it returns: they are
+// recycled temporaries.
+int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame, bool forBuiltin) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
   for (;;) {
     lx.ungetToken();
     if (!EvalExpression(in, call.argument, 1)) return 0;
-    Variable* copy = new Variable(false);
+    Variable* copy = forBuiltin ? acquireTemp() : new Variable(false);
     if (!copy) return outOfMemory(in);
     frame.locals.append(copy);
     copy->copyFrom(call.argument);
@@ -132,7 +135,7 @@ int CallSubroutine(Interpreter& in, const String& name, Variable& destination, L
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name.c_str());
   } else if (!(frame = gFrames.acquire())) {
     outOfMemory(in);
-  } else if (!collectArguments(in, *call, *frame)) {
+  } else if (!collectArguments(in, *call, *frame, builtin != nullptr)) {
     gFrames.release(frame);
   } else {
     frame->loopBase = in.loopStack.count();
@@ -140,7 +143,11 @@ int CallSubroutine(Interpreter& in, const String& name, Variable& destination, L
     ok = sub ? callScriptSubroutine(in, *sub, *call, *frame) : callBuiltin(in, *builtin, *frame);
     if (ok) {
       destination.copyFrom(frame->result);
-      gFrames.release(static_cast<CallFrame*>(in.callStack.detachLast()));
+      CallFrame* done = static_cast<CallFrame*>(in.callStack.detachLast());
+      if (builtin) {
+        while (ListNode* n = done->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
+      }
+      gFrames.release(done);
     }
   }
   gCallRecords.release(call);
