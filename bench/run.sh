@@ -70,25 +70,38 @@ done
 [ $status = 0 ] && echo "All results agree."
 echo
 
-# 2. Medians. The shells and bwbasic are slow: fewer runs for them. Every
-# program runs on the same processor (BENCH_CPU, default the last one), so
-# the others' load weighs on all of them alike.
+# 2. Medians. Other jobs on the machine come and go, so the programs of one
+# benchmark are timed in turns: BENCH_ROUNDS rounds (default 3), each of
+# which times ZARN and then every peer, so that a slow spell falls on all of
+# them alike rather than on one. The median is taken over every run of all
+# rounds. The shells and bwbasic are slow: one run per round for them, five
+# after a warm-up for the others. Every program runs on the same processor
+# (BENCH_CPU, default the last one).
 pin=""
 if command -v taskset >/dev/null 2>&1; then
   pin="taskset -c ${BENCH_CPU:-$(($(nproc) - 1))}"
 fi
-median() { python3 -c 'import json,sys; print("%.4f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$1"; }
+rounds=${BENCH_ROUNDS:-3}
+# Appends the run times of a hyperfine result to a file, one per line.
+collect() { python3 -c 'import json,sys; print("\n".join("%.6f" % t for t in json.load(open(sys.argv[1]))["results"][0]["times"]))' "$1" >> "$2"; }
+median_of() { python3 -c 'import statistics,sys; v=[float(l) for l in open(sys.argv[1]) if l.strip()]; print("%.4f" % statistics.median(v) if v else "fail")' "$1"; }
 declare -A secs
 for b in "${benches[@]}"; do
+  for ((r = 1; r <= rounds; r++)); do
+    for p in zarn "${peers[@]}"; do
+      cmd=$(command_for "$p" "$b"); [ -n "$cmd" ] || continue
+      # Timed without the filter that picks ZARN's result line (a pipe and a
+      # process more than the peers have); the command line comes in as a
+      # here-string, as the peers get their size as an argument.
+      [ "$p" = zarn ] && cmd="$zarn <<< '$b.zsc ${size[$b]}'"
+      case $p in bash|dash|bwbasic) opts=(--warmup 0 --runs 1) ;; *) opts=(--warmup 1 --runs 5) ;; esac
+      hyperfine -N "${opts[@]}" --export-json "$work/h.json" "$pin bash -c \"$cmd\"" >/dev/null 2>&1 \
+        && collect "$work/h.json" "$work/times.$b.$p" || true
+    done
+  done
   for p in zarn "${peers[@]}"; do
-    cmd=$(command_for "$p" "$b"); [ -n "$cmd" ] || continue
-    # Timed without the filter that picks ZARN's result line (a pipe and a
-    # process more than the peers have); the command line comes in as a
-    # here-string, as the peers get their size as an argument.
-    [ "$p" = zarn ] && cmd="$zarn <<< '$b.zsc ${size[$b]}'"
-    case $p in bash|dash|bwbasic) opts=(--warmup 0 --runs 2) ;; *) opts=(--warmup 2 --runs 10) ;; esac
-    hyperfine -N "${opts[@]}" --export-json "$work/h.json" "$pin bash -c \"$cmd\"" >/dev/null 2>&1 \
-      && secs[$b,$p]=$(median "$work/h.json") || secs[$b,$p]=fail
+    [ -n "$(command_for "$p" "$b")" ] || continue
+    if [ -f "$work/times.$b.$p" ]; then secs[$b,$p]=$(median_of "$work/times.$b.$p"); else secs[$b,$p]=fail; fi
   done
 done
 
