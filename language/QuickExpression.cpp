@@ -65,7 +65,6 @@ QUICK_INLINE bool simpleOperand(Quick& q, Lexer::CachedToken* t, i32& v) {
   return true;
 }
 
-
 // name "[" integer expression "]", with "[" current: the element when it
 // exists and nothing follows the "]" that would make the reference longer.
 __attribute__((noinline)) Variable* element(Quick& q, Variable& array) {
