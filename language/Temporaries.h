@@ -53,44 +53,31 @@ class ScopedTemp {
   Variable* v_;
 };
 
-// A temporary made only when first needed, then kept for the scope: an
-// operator level needs one only when an operator follows its first operand.
-class LazyTemp {
+// A scratch object made only when first needed, then kept for the scope.
+template <typename T, T* (*Acquire)(), void (*Release)(T*)>
+class LazyScoped {
  public:
-  LazyTemp() = default;
-  ~LazyTemp() {
-    if (v_) releaseTemp(v_);
+  LazyScoped() = default;
+  ~LazyScoped() {
+    if (p_) Release(p_);
   }
-  LazyTemp(const LazyTemp&) = delete;
-  LazyTemp& operator=(const LazyTemp&) = delete;
-  Variable* get() {
-    if (!v_) v_ = acquireTemp();
-    return v_;
+  LazyScoped(const LazyScoped&) = delete;
+  LazyScoped& operator=(const LazyScoped&) = delete;
+  T* get() {
+    if (!p_) p_ = Acquire();
+    return p_;
   }
-  bool made() const { return v_ != nullptr; }
+  // Null until get() made it.
+  T* made() const { return p_; }
 
  private:
-  Variable* v_ = nullptr;
+  T* p_ = nullptr;
 };
 
-// A text made only when first needed, then kept for the scope.
-class LazyText {
- public:
-  LazyText() = default;
-  ~LazyText() {
-    if (s_) releaseText(s_);
-  }
-  LazyText(const LazyText&) = delete;
-  LazyText& operator=(const LazyText&) = delete;
-  String* get() {
-    if (!s_) s_ = acquireText();
-    return s_;
-  }
-  const String* made() const { return s_; }
-
- private:
-  String* s_ = nullptr;
-};
+// An operator level needs a temporary only when an operator follows its
+// first operand.
+using LazyTemp = LazyScoped<Variable, acquireTemp, releaseTemp>;
+using LazyText = LazyScoped<String, acquireText, releaseText>;
 
 class ScopedText {
  public:
