@@ -3,6 +3,7 @@
 #include "builtins/BuiltinArgs.h"
 #include "builtins/DosInterpreter.h"
 #include "core/Memory.h"
+#include "core/Variable.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
@@ -112,11 +113,7 @@ u16 DosInterpreter::writel() {
       // An integer is written straight from its digits.
       char digits[12];
       char* end = digits + sizeof digits;
-      char* p = end;
-      i32 value = v->intValue();
-      u32 u = value < 0 ? 0u - (u32)value : (u32)value;
-      do *--p = (char)('0' + u % 10); while ((u /= 10) != 0);
-      if (value < 0) *--p = '-';
+      char* p = formatDecimal(v->intValue(), end);
       if (!file->write(p, (size_t)(end - p))) number = systemErrorNumber();
     } else {
       String text;

@@ -153,12 +153,8 @@ bool Variable::toString(String& out) const {
   char buf[64];
   switch (type_) {
     case VT_INTEGER: {
-      // Decimal digits with "-" for negative values, as "%ld" writes them.
       char* end = buf + sizeof buf;
-      char* p = end;
-      u32 v = value_.i < 0 ? 0u - (u32)value_.i : (u32)value_.i;
-      do *--p = (char)('0' + v % 10); while ((v /= 10) != 0);
-      if (value_.i < 0) *--p = '-';
+      char* p = formatDecimal(value_.i, end);
       return out.assign(p, (i32)(end - p));
     }
     case VT_REAL:

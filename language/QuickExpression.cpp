@@ -115,6 +115,38 @@ QUICK_INLINE bool operand(Quick& q, i32& v) {
 }
 
 // One sign at most, as the general evaluator reads it.
+// v = v op r for every operator but joining texts, by the rules of integer
+// values: wrapping arithmetic, a quotient of -1 negating (so the smallest
+// value divided by -1 is itself) and its remainder 0, comparisons and the
+// logical operators giving 0 or 1. False for a zero divisor, which the
+// general evaluator reports.
+QUICK_INLINE bool apply(TokenCode op, i32& v, i32 r) {
+  switch (op) {
+    case TK_MUL: v = wrapMul(v, r); return true;
+    case TK_DIV:
+    case TK_MOD:
+      if (r == 0) return false;
+      if (r == -1)
+        v = op == TK_DIV ? wrapNeg(v) : 0;
+      else
+        v = op == TK_DIV ? v / r : v % r;
+      return true;
+    case TK_PLUS: v = wrapAdd(v, r); return true;
+    case TK_MINUS: v = wrapSub(v, r); return true;
+    case TK_BITAND: v = (i32)((u32)v & (u32)r); return true;
+    case TK_BITOR: v = (i32)((u32)v | (u32)r); return true;
+    case TK_BITXOR: v = (i32)((u32)v ^ (u32)r); return true;
+    case TK_EQ: v = v == r; return true;
+    case TK_NE: v = v != r; return true;
+    case TK_LT: v = v < r; return true;
+    case TK_GT: v = v > r; return true;
+    case TK_LE: v = v <= r; return true;
+    case TK_GE: v = v >= r; return true;
+    case TK_AND: v = (v != 0) && (r != 0); return true;
+    default: v = (v != 0) || (r != 0); return true;  // TK_OR
+  }
+}
+
 QUICK_INLINE bool unary(Quick& q, i32& v) {
   TokenCode sign = q.t->code;
   if (sign & TK_SIGN) {
@@ -131,16 +163,7 @@ QUICK_INLINE bool multiplicative(Quick& q, i32& v) {
     TokenCode op = q.t->code;
     if (op != TK_MUL && op != TK_DIV && op != TK_MOD) return true;
     i32 r;
-    if (!next(q) || !unary(q, r)) return false;
-    if (op == TK_MUL) {
-      v = wrapMul(v, r);
-    } else if (r == 0) {
-      return false;  // the general evaluator reports it
-    } else if (r == -1) {
-      v = op == TK_DIV ? wrapNeg(v) : 0;
-    } else {
-      v = op == TK_DIV ? v / r : v % r;
-    }
+    if (!next(q) || !unary(q, r) || !apply(op, v, r)) return false;
   }
 }
 
@@ -160,13 +183,7 @@ QUICK_INLINE bool additive(Quick& q, i32& v) {
     }
     i32 r;
     if (!next(q) || !multiplicative(q, r)) return false;
-    switch (op) {
-      case TK_PLUS: v = wrapAdd(v, r); break;
-      case TK_MINUS: v = wrapSub(v, r); break;
-      case TK_BITAND: v = (i32)((u32)v & (u32)r); break;
-      case TK_BITOR: v = (i32)((u32)v | (u32)r); break;
-      default: v = (i32)((u32)v ^ (u32)r); break;
-    }
+    apply(op, v, r);
   }
 }
 
@@ -178,15 +195,7 @@ QUICK_INLINE bool comparison(Quick& q, i32& v) {
   if (!(op & TK_COMPARE)) return true;
   i32 r;
   if (!next(q) || !additive(q, r)) return false;
-  switch (op) {
-    case TK_EQ: v = v == r; break;
-    case TK_NE: v = v != r; break;
-    case TK_LT: v = v < r; break;
-    case TK_GT: v = v > r; break;
-    case TK_LE: v = v <= r; break;
-    default: v = v >= r; break;
-  }
-  return true;
+  return apply(op, v, r);
 }
 
 // Both sides are always evaluated.
@@ -196,8 +205,7 @@ bool logical(Quick& q, i32& v) {
     TokenCode op = q.t->code;
     i32 r;
     if (!next(q) || !comparison(q, r)) return false;
-    bool a = v != 0, b = r != 0;
-    v = op == TK_AND ? (a && b) : (a || b);
+    apply(op, v, r);
   }
   return true;
 }
@@ -242,31 +250,8 @@ Tiny tiny(Quick& q, i32& v) {
     return Tiny::kDone;
   }
   if (!simpleOperand(q, b, y)) return Tiny::kNotNow;
-  switch (c) {
-    case TK_MUL: v = wrapMul(x, y); break;
-    case TK_DIV:
-    case TK_MOD:
-      if (y == 0) return Tiny::kNotNow;  // the general evaluator reports it
-      if (y == -1)
-        v = c == TK_DIV ? wrapNeg(x) : 0;
-      else
-        v = c == TK_DIV ? x / y : x % y;
-      break;
-    case TK_PLUS: v = wrapAdd(x, y); break;
-    case TK_MINUS: v = wrapSub(x, y); break;
-    case TK_BITAND: v = (i32)((u32)x & (u32)y); break;
-    case TK_BITOR: v = (i32)((u32)x | (u32)y); break;
-    case TK_BITXOR: v = (i32)((u32)x ^ (u32)y); break;
-    case TK_EQ: v = x == y; break;
-    case TK_NE: v = x != y; break;
-    case TK_LT: v = x < y; break;
-    case TK_GT: v = x > y; break;
-    case TK_LE: v = x <= y; break;
-    case TK_GE: v = x >= y; break;
-    case TK_AND: v = (x != 0) && (y != 0); break;
-    case TK_OR: v = (x != 0) || (y != 0); break;
-    default: return Tiny::kOtherShape;
-  }
+  v = x;
+  if (!apply(c, v, y)) return Tiny::kNotNow;  // a zero divisor
   q.t = after;
   return Tiny::kDone;
 }

@@ -101,33 +101,16 @@ int readPartsAfterIndex(Interpreter& in, String& text) {
 }  // namespace
 
 void IntegerElementName(i32 index, char* out) {
-  // Decimal digits with "-" for negative values, as the text form of an
-  // integer reads; written from the end, two digits at a time.
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+  // The digits go straight to their place: their count decides where the
+  // text ends.
   u32 v = index < 0 ? 0u - (u32)index : (u32)index;
   i32 digits = v < 10u ? 1 : v < 100u ? 2 : v < 1000u ? 3 : v < 10000u ? 4 : v < 100000u ? 5
              : v < 1000000u ? 6 : v < 10000000u ? 7 : v < 100000000u ? 8 : v < 1000000000u ? 9 : 10;
-  char* p = out;
-  *p++ = '[';
-  if (index < 0) *p++ = '-';
-  char* d = p + digits;
-  d[0] = ']';
-  d[1] = 0;
-  while (v >= 100) {
-    const char* pair = kPairs + (v % 100) * 2;
-    v /= 100;
-    *--d = pair[1];
-    *--d = pair[0];
-  }
-  if (v >= 10) {
-    *--d = kPairs[v * 2 + 1];
-    *--d = kPairs[v * 2];
-  } else {
-    *--d = (char)('0' + v);
-  }
+  char* end = out + 1 + (index < 0 ? 1 : 0) + digits;
+  out[0] = '[';
+  formatDecimal(index, end);
+  end[0] = ']';
+  end[1] = 0;
 }
 
 namespace {
