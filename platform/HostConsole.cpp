@@ -276,9 +276,10 @@ void HostConsole::replayScrolls(const VirtualScreen::Changes& changes) {
 
 namespace {
 // The first row (or column) of a view of `shown` lines onto `size` lines
-// that holds `cursor`, moved as little as possible from `start`.
+// that holds `cursor`: moved as little as possible from `start`, except
+// that a view moving back shows the first lines when they hold the cursor.
 int viewStart(int start, int cursor, int shown, int size) {
-  if (cursor < start) start = cursor;
+  if (cursor < start) start = cursor < shown ? 0 : cursor;
   if (cursor >= start + shown) start = cursor - shown + 1;
   if (start > size - shown) start = size - shown;
   return start < 0 ? 0 : start;
