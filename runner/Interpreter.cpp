@@ -10,7 +10,7 @@
 #include "runner/CallFrame.h"
 #include "runner/ScriptRunner.h"
 #include "shell/ArgScanner.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 #include "shell/SwapExec.h"
 
 namespace zarn {
