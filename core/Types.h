@@ -26,7 +26,7 @@ inline i32 wrapDiv(i32 a, i32 b) { return b == -1 ? wrapNeg(a) : a / b; }
 inline i32 wrapMod(i32 a, i32 b) { return b == -1 ? 0 : a % b; }
 
 // ASCII-only case folding; never the locale's toupper on a signed char.
-inline u8 asciiUpper(u8 c) { return (c >= 'a' && c <= 'z') ? (u8)(c - 32) : c; }
-inline u8 asciiLower(u8 c) { return (c >= 'A' && c <= 'Z') ? (u8)(c + 32) : c; }
+constexpr u8 asciiUpper(u8 c) { return (c >= 'a' && c <= 'z') ? (u8)(c - 32) : c; }
+constexpr u8 asciiLower(u8 c) { return (c >= 'A' && c <= 'Z') ? (u8)(c + 32) : c; }
 
 }  // namespace zarn
