@@ -26,8 +26,16 @@ void applyHostSettings() {
   if (const char* failAt = hostSetting("ZARN_FAIL_ALLOC")) memFailAt(std::strtoull(failAt, nullptr, 10));
 }
 
+// Standard output's reader has gone: every script stops at its next
+// statement and the shell ends as after EXIT.
+void endShellWithoutOutput() {
+  shellRunning = 0;
+  exitRequested = 1;
+}
+
 int shellMain(void*) {
   installSignalHandlers();
+  console().setGoneHandler(endShellWithoutOutput);
   setSwapOptions(5);
   console().writeStdout("ZARN Command Interpreter, Version 1.17\n");
   console().writeStdout("Type a command, a script name (NAME.ZSC) or EXIT.\n");
