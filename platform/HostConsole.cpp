@@ -161,15 +161,17 @@ void HostConsole::writeError(const char* data, size_t n) {
   }
   flushOut();
   sink_->flush();
-  const char* p = data;
-  const char* end = data + n;
-  for (const char* q = p; q < end; ++q) {
-    if (*q == '\r' && q + 1 < end && q[1] == '\n') {
-      errors_->write(p, (size_t)(q - p));
-      p = q + 1;
+  char line[256];
+  size_t len = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') continue;
+    line[len++] = data[i];
+    if (len == sizeof line) {
+      errors_->write(line, len);
+      len = 0;
     }
   }
-  errors_->write(p, (size_t)(end - p));
+  if (len > 0) errors_->write(line, len);
   errors_->flush();
 }
 
