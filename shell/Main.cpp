@@ -11,7 +11,7 @@
 #include "platform/Stack.h"
 #include "shell/CommandShell.h"
 #include "shell/LineEditor.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 #include "shell/SwapExec.h"
 
 namespace zarn {
