@@ -253,22 +253,13 @@ void Variable::div(const Variable& r) {
     setReal(toStoredReal((long double)asReal() / (long double)r.asReal()));
     return;
   }
-  i32 a = asInt(), b = r.asInt();
-  if (b == 0) {
-    setInt(0);  // never reached through the evaluator, which checks first
-  } else if (b == -1) {
-    setInt(wrapNeg(a));  // -2147483648 / -1 wraps to itself
-  } else {
-    setInt(a / b);
-  }
+  i32 b = r.asInt();
+  setInt(b == 0 ? 0 : wrapDiv(asInt(), b));  // the evaluator reports a zero divisor first
 }
 
 void Variable::modSlow(const Variable& r) {
-  i32 a = asInt(), b = r.asInt();
-  if (b == 0 || b == -1)
-    setInt(0);
-  else
-    setInt(a % b);
+  i32 b = r.asInt();
+  setInt(b == 0 ? 0 : wrapMod(asInt(), b));
 }
 
 bool Variable::concat(const Variable& r) {

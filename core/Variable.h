@@ -130,8 +130,8 @@ class Variable : public NamedObject {
   }
   void div(const Variable& r);  // the caller has ruled out a zero divisor
   void mod(const Variable& r) {  // likewise
-    if (bothPlainIntegers(r) && r.value_.i != 0 && r.value_.i != -1)
-      value_.i = value_.i % r.value_.i;
+    if (bothPlainIntegers(r) && r.value_.i != 0)
+      value_.i = wrapMod(value_.i, r.value_.i);
     else
       modSlow(r);
   }
