@@ -11,7 +11,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "shell/LineEditor.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

@@ -6,6 +6,7 @@
 #include "platform/HostHeap.h"
 #include "platform/HostServices.h"
 #include "platform/Platform.h"
+#include "platform/Programs.h"
 #include "platform/Signals.h"
 
 namespace zarn {

@@ -6,7 +6,7 @@
 #include "platform/Console.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

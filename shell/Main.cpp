@@ -5,8 +5,8 @@
 #include "platform/Signals.h"
 #include "shell/CommandShell.h"
 #include "shell/LineEditor.h"
+#include "core/ProcessState.h"
 #include "shell/ProgramStart.h"
-#include "shell/ShellState.h"
 #include "shell/SwapExec.h"
 
 namespace zarn {

@@ -12,7 +12,7 @@
 #include "runner/ScriptRunner.h"
 #include "shell/CommandShell.h"
 #include "shell/ProgramStart.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 #include "shell/SwapExec.h"
 
 namespace zarn {

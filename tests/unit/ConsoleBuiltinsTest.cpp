@@ -16,7 +16,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "runner/CallFrame.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {

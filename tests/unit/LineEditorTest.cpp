@@ -9,7 +9,7 @@
 #include "platform/HostConsole.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
