@@ -135,14 +135,4 @@ String mid(const String& s, i32 start, i32 count) {
   return t;
 }
 
-int compareNames(const char* a, const char* b) {
-  const u8* x = (const u8*)a;
-  const u8* y = (const u8*)b;
-  for (;; ++x, ++y) {
-    int cx = asciiUpper(*x), cy = asciiUpper(*y);
-    if (cx != cy) return cx - cy;
-    if (cx == 0) return 0;
-  }
-}
-
 }  // namespace zarn

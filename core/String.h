@@ -68,7 +68,13 @@ String mid(const String& s, i32 start, i32 count);
 
 // Case-insensitive comparison of names: ASCII letters a-z fold to A-Z, other
 // bytes compare as unsigned values. Zero when equal.
-int compareNames(const char* a, const char* b);
+constexpr int compareNames(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int cx = asciiUpper((u8)*a), cy = asciiUpper((u8)*b);
+    if (cx != cy) return cx - cy;
+    if (cx == 0) return 0;
+  }
+}
 inline bool namesEqual(const char* a, const char* b) {
   // Names met again are usually spelt the same: bytes that are equal need
   // no folding.

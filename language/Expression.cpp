@@ -50,14 +50,9 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
     target.setEmpty();
     return 1;
   }
-  // The initialiser is evaluated straight into the variable being defined,
-  // which may be a member of v (GLOBAL p.q = p): copy v as it stands first,
-  // or the copy would walk into the members it is creating.
-  Variable* snapshot = new Variable(false);
-  if (!snapshot) return outOfMemory(in);
-  snapshot->copyFrom(*v);
-  target.copyFrom(*snapshot);
-  delete snapshot;
+  // The variable being defined may be v or lie in it (GLOBAL p.q = p):
+  // copying into it is safe while DefineGlobal watches it.
+  target.copyFrom(*v);
   return 1;
 }
 

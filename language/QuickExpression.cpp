@@ -126,10 +126,7 @@ QUICK_INLINE bool apply(TokenCode op, i32& v, i32 r) {
     case TK_DIV:
     case TK_MOD:
       if (r == 0) return false;
-      if (r == -1)
-        v = op == TK_DIV ? wrapNeg(v) : 0;
-      else
-        v = op == TK_DIV ? v / r : v % r;
+      v = op == TK_DIV ? wrapDiv(v, r) : wrapMod(v, r);
       return true;
     case TK_PLUS: v = wrapAdd(v, r); return true;
     case TK_MINUS: v = wrapSub(v, r); return true;

@@ -1,6 +1,6 @@
 #include "core/EnvBlock.h"
 #include "platform/HostEnvironment.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

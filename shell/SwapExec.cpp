@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/Programs.h"
 #include "platform/Signals.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

@@ -11,7 +11,7 @@
 #include "platform/Programs.h"
 #include "platform/Stack.h"
 #include "shell/CommandShell.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

@@ -22,7 +22,7 @@
 #include "platform/HostPrograms.h"
 #include "platform/Platform.h"
 #include "platform/Programs.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
