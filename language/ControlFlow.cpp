@@ -117,21 +117,12 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
 // IF expression [THEN]
 int ExecIf(Interpreter& in) {
   // The conditions of an IF block are evaluated into one value, so an
-  // ELSEIF's empty operand "()" sees the condition before it. An integer
-  // condition taken by the quick path needs the value only if an ELSEIF
-  // follows.
-  LazyTemp holder;
-  i32 quick;
-  if (EvalQuickInteger(in, quick)) {
-    if (!endOfCondition(in)) return 0;
-    if (quick != 0) return 1;
-  } else {
-    Variable* value = holder.get();
-    if (!value) return outOfMemory(in);
-    int ok = readCondition(in, *value);
-    if (!ok || IsTrue(*value)) return ok;
-    quick = 0;
-  }
+  // ELSEIF's empty operand "()" sees the condition before it.
+  ScopedTemp holder;
+  Variable* value = holder.get();
+  if (!value) return outOfMemory(in);
+  int ok = readCondition(in, *value);
+  if (!ok || IsTrue(*value)) return ok;
   Lexer& lx = in.reader();
   for (;;) {
     TokenCode c = lx.nextToken();
@@ -139,16 +130,8 @@ int ExecIf(Interpreter& in) {
     if (c == TK_IF) {
       if (!SkipBlock(in, TK_IF, TK_IF, 1)) break;
     } else if (c == TK_ELSEIF) {
-      const bool made = holder.made();
-      Variable* value = holder.get();
-      if (!value) return outOfMemory(in);
-      if (!made) value->setInt(quick);  // the quick condition's value
-      if (!readCondition(in, *value)) {
-        return 0;
-      }
-      if (IsTrue(*value)) {
-        return 1;
-      }
+      if (!readCondition(in, *value)) return 0;
+      if (IsTrue(*value)) return 1;
     } else if (c == TK_ELSE) {
       return ExpectEndOfStatement(in);
     } else if (c == TK_END) {
@@ -177,20 +160,10 @@ namespace {
 // The condition of a WHILE loop, read from where its frame points: the body
 // runs when it holds, else the loop is passed over and its frame goes.
 int whileTurn(Interpreter& in) {
-  i32 quick;
-  if (EvalQuickInteger(in, quick)) {
-    // As after the general evaluator, the token after the condition is
-    // pushed back for the end test.
-    Lexer& lx = in.reader();
-    if (lx.code() != TK_NONE) lx.ungetToken();
-    if (!ExpectEndOfStatement(in)) return 0;
-    if (quick != 0) return 1;
-    return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
-  }
   ScopedTemp holder;
   Variable* value = holder.get();
   if (!value) return outOfMemory(in);
-  if (!EvalGeneralExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
+  if (!EvalExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
   if (IsTrue(*value)) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
 }
