@@ -37,16 +37,17 @@ char* gChunkNext = nullptr;
 char* gChunkEnd = nullptr;
 size_t gChunkSize = 0;
 void (*gChunkAdvice)(void*, size_t) = nullptr;
+size_t gLargeChunk = size_t(2) * 1024 * 1024;
 constexpr size_t kLargeBlock = size_t(256) * 1024;
 
 void* carve(size_t bytes) {
   if ((size_t)(gChunkEnd - gChunkNext) < bytes) {
-    size_t size = gChunkSize == 0 ? kFirstChunk : kMemLargeChunk;
-    if (size > kMemLargeChunk) size = kMemLargeChunk;
-    char* chunk = static_cast<char*>(size == kMemLargeChunk ? std::aligned_alloc(size, size)
-                                                            : std::malloc(size));
+    size_t size = gChunkSize == 0 ? kFirstChunk : gLargeChunk;
+    if (size > gLargeChunk) size = gLargeChunk;
+    char* chunk = static_cast<char*>(size == gLargeChunk && gChunkAdvice ? std::aligned_alloc(size, size)
+                                                                         : std::malloc(size));
     if (!chunk) return nullptr;
-    if (size == kMemLargeChunk && gChunkAdvice) gChunkAdvice(chunk, size);
+    if (size == gLargeChunk && gChunkAdvice) gChunkAdvice(chunk, size);
     // The rest of the old chunk is left unused: less than one block.
     gChunkSize = size;
     gChunkNext = chunk;
@@ -58,6 +59,8 @@ void* carve(size_t bytes) {
 }
 }  // namespace
 
+void memSetLargeChunk(size_t bytes) { gLargeChunk = bytes; }
+size_t memLargeChunk() { return gLargeChunk; }
 void memSetChunkAdvice(void (*advise)(void*, size_t)) { gChunkAdvice = advise; }
 
 namespace {
@@ -86,12 +89,12 @@ void* memAlloc(size_t n) {
     } else {
       raw = carve(c * kClassStep);
     }
-  } else if (kPooling && n + kHeader >= kLargeBlock) {
+  } else if (kPooling && gChunkAdvice && n + kHeader >= kLargeBlock) {
     // Large blocks (the name index of a big array) are whole large chunks,
-    // which the platform may back with large pages: far fewer page faults
-    // as they fill.
-    size_t bytes = (n + kHeader + kMemLargeChunk - 1) / kMemLargeChunk * kMemLargeChunk;
-    raw = std::aligned_alloc(kMemLargeChunk, bytes);
+    // which the platform backs with large pages: far fewer page faults as
+    // they fill.
+    size_t bytes = (n + kHeader + gLargeChunk - 1) & ~(gLargeChunk - 1);
+    raw = std::aligned_alloc(gLargeChunk, bytes);
     if (raw && gChunkAdvice) gChunkAdvice(raw, bytes);
   } else {
     raw = std::malloc(n + kHeader);

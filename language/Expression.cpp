@@ -25,9 +25,9 @@ bool endsStatement(TokenCode c) {
   return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT;
 }
 
-// One evaluation. During the pre-scan (no call frame) the target may be the
-// very variable an operand reads (GLOBAL g = 1 + g), so every result is
-// written to its variable as soon as it is known.
+// One evaluation. `eager` when the target is a variable that the expression
+// itself may read (GLOBAL g = 1 + g, FOR i = 1 + i), and during the pre-scan:
+// every result is then written to its variable as soon as it is known.
 //
 // The tokens of the expression are walked in the reader's token cache while
 // they are there: `t` is then the current token, and the reader catches up
@@ -147,14 +147,9 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
     target.setEmpty();
     return 1;
   }
-  // The initialiser is evaluated straight into the variable being defined,
-  // which may be a member of v (GLOBAL p.q = p): copy v as it stands first,
-  // or the copy would walk into the members it is creating.
-  Variable* snapshot = new Variable(false);
-  if (!snapshot) return outOfMemory(in);
-  snapshot->copyFrom(*v);
-  target.copyFrom(*snapshot);
-  delete snapshot;
+  // The variable being defined may be v or lie in it (GLOBAL p.q = p):
+  // copying into it is safe while DefineGlobal watches it.
+  target.copyFrom(*v);
   return 1;
 }
 
@@ -173,10 +168,7 @@ EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
       case TK_DIV:
       case TK_MOD:
         if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
-        if (w == -1)
-          v = op == TK_DIV ? wrapNeg(v) : 0;
-        else
-          v = op == TK_DIV ? v / w : v % w;
+        v = op == TK_DIV ? wrapDiv(v, w) : wrapMod(v, w);
         break;
       case TK_PLUS: v = wrapAdd(v, w); break;
       case TK_MINUS: v = wrapSub(v, w); break;
@@ -215,7 +207,9 @@ __attribute__((noinline)) int applyToVariables(Eval& e, TokenCode op, Value& l, 
     }
     case TK_PLUS: a->add(*b); break;
     case TK_MINUS: a->sub(*b); break;
-    case TK_CONCAT: a->concat(*b); break;
+    case TK_CONCAT:
+      if (!a->concat(*b)) return fail(e, ERR_OUT_OF_MEMORY);
+      break;
     case TK_BITAND: a->bitAnd(*b); break;
     case TK_BITOR: a->bitOr(*b); break;
     case TK_BITXOR: a->bitXor(*b); break;
@@ -409,7 +403,9 @@ int logical(Eval& e, Value& v) {
 int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
 int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
-int EvalExpression(Interpreter& in, Variable& target, int required) {
+namespace {
+
+int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -419,7 +415,7 @@ int EvalExpression(Interpreter& in, Variable& target, int required) {
     }
     return 1;
   }
-  Eval e{in, lx, in.callStack.count() == 0, lx.currentCached()};
+  Eval e{in, lx, inPlace || in.callStack.count() == 0, lx.currentCached()};
   Value v(target);
   if (!logical(e, v)) return 0;
   e.sync();
@@ -427,5 +423,13 @@ int EvalExpression(Interpreter& in, Variable& target, int required) {
   if (lx.code() != TK_NONE) lx.ungetToken();
   return 1;
 }
+
+}  // namespace
+
+int EvalExpression(Interpreter& in, Variable& target, int required) {
+  return evaluate(in, target, required, false);
+}
+
+int EvalExpressionInPlace(Interpreter& in, Variable& target) { return evaluate(in, target, 1, true); }
 
 }  // namespace zarn

@@ -20,6 +20,10 @@ class Interpreter;
 class Variable;
 
 int EvalExpression(Interpreter& in, Variable& target, int required);
+// A required expression whose target is a variable the expression may read
+// itself: the target holds the first operand, and then each result, as soon
+// as it is known.
+int EvalExpressionInPlace(Interpreter& in, Variable& target);
 
 int IsTrue(const Variable& value);
 int IsZero(const Variable& value);

@@ -452,7 +452,12 @@ int DefineGlobal(Interpreter& in, u16 keyword) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;
   }
-  if (!EvalExpression(in, *v, 1)) return 0;
+  // Evaluated straight into the variable, which is watched meanwhile so that
+  // reading it or its members into itself is safe (GLOBAL p = p.q).
+  v->watch();
+  const int ok = EvalExpressionInPlace(in, *v);
+  v->unwatch();
+  if (!ok) return 0;
   return ExpectEndOfStatement(in);
 }
 

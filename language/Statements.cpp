@@ -7,12 +7,12 @@
 #include "language/References.h"
 #include "language/Subroutine.h"
 #include "language/Temporaries.h"
-#include "platform/RenderTimer.h"
+#include "platform/PeriodicPoll.h"
 #include "platform/Stack.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -137,7 +137,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
       }
       if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
       if (exitRequested) break;
-      pollRenderTimer();
+      periodicPoll();
       if (breakPending) {
         breakPending = 0;
         if (breakEnabled) {

@@ -51,7 +51,6 @@ int hexValue(int c) {
 }  // namespace
 
 Lexer::Lexer() {
-  fillCharClassTable();
   reset();
 }
 

@@ -203,22 +203,29 @@ class MemoryDisk : public FileSystem {
     std::string namePart = cut == std::string::npos ? p : p.substr(cut + 1);
     if (dirPart.size() == 2 && dirPart[1] == ':') dirPart += ".";
     std::string dir;
-    if (!resolve(dirPart.c_str(), dir) || !dirs.count(dir) || namePart.size() >= sizeof rec.pattern ||
-        dir.size() >= sizeof rec.hostDir)
-      return fail(8) == 0;
-    std::memcpy(rec.hostDir, dir.c_str(), dir.size() + 1);
-    std::memcpy(rec.pattern, namePart.c_str(), namePart.size() + 1);
-    rec.name[0] = 0;
+    if (!resolve(dirPart.c_str(), dir) || !dirs.count(dir)) return fail(8) == 0;
+    FindListing* listing = FindListing::create(dir.c_str());
+    if (!listing) return fail(2) == 0;
+    for (const auto& file : files) {
+      if (parentOf(file.first) != dir) continue;
+      std::string name = nameOf(file.first);
+      if (!dosWildcardMatch(namePart.c_str(), name.c_str())) continue;
+      if (!listing->add(name.c_str())) {
+        listing->release();
+        return fail(2) == 0;
+      }
+    }
+    rec.start(listing);
     return findNext(rec);
   }
   bool findNext(FindRecord& rec) override {
-    const std::string dir(rec.hostDir);
-    const std::string after = (dir == "\\" ? "\\" : dir + "\\") + rec.name;
-    for (auto it = files.upper_bound(after); it != files.end(); ++it) {
-      if (parentOf(it->first) != dir) continue;
-      std::string name = nameOf(it->first);
-      if (name.size() >= sizeof rec.name || !dosWildcardMatch(rec.pattern, name.c_str())) continue;
-      std::memcpy(rec.name, name.c_str(), name.size() + 1);
+    if (!rec.listing) return fail(8) == 0;
+    const std::string dir(rec.listing->folder());
+    while (rec.next < rec.listing->count()) {
+      const char* name = rec.listing->name(rec.next++);
+      auto it = files.find((dir == "\\" ? "\\" : dir + "\\") + name);
+      if (it == files.end()) continue;
+      rec.name = name;
       rec.attrib = (u8)(32 | (it->second.readOnly ? 1 : 0));
       rec.size = (u32)it->second.bytes.size();
       rec.dosDate = (u16)((14 << 9) | (6 << 5) | 30);
@@ -282,13 +289,14 @@ class MemoryTextFile : public TextFile {
     if (pos_ >= b.size() || b[pos_] == 26) return -1;
     return (u8)b[pos_++];
   }
-  bool write(const char* data, size_t n) override {
+  bool writeLine(const char* data, size_t n) override {
     if (!writable_) return disk_.fail(85) == 0;
     std::string out;
     for (size_t i = 0; i < n; ++i) {
       if (data[i] == '\n') out += '\r';
       out += data[i];
     }
+    out += "\r\n";
     if (disk_.bytesUsed() + out.size() > MemoryDisk::kMostBytes) return disk_.fail(32) == 0;
     std::string& b = disk_.files[path_].bytes;  // a removed file comes back, as a stream keeps it
     if (pos_ > b.size()) b.resize(pos_);

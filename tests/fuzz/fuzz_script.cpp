@@ -19,7 +19,7 @@
 #include "language/Statements.h"
 #include "platform/Stack.h"
 #include "shell/CommandShell.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -45,16 +45,16 @@ void rebuildEnvironment(const char* const* entries) {
 
 // The process-wide state a script may change: kept before a run and put
 // back after it, so that a test process sees no trace of the fuzz inputs.
-struct ShellStateKeeper {
+struct ProcessStateKeeper {
   u16 running = shellRunning, breaks = breakEnabled, screen = textScreenEnabled, locale = localeFlags;
   u32 random = randomState;
   std::vector<std::string> environment;
 
-  ShellStateKeeper() {
+  ProcessStateKeeper() {
     EnvBlock& env = shellEnvironment();
     for (const char* e = env.first(); e; e = env.next(e)) environment.push_back(e);
   }
-  ~ShellStateKeeper() {
+  ~ProcessStateKeeper() {
     shellRunning = running;
     breakPending = 0;
     exitRequested = 0;
@@ -101,7 +101,7 @@ int fuzzScript(const u8* data, size_t size) {
     script = end < input.size() ? input.substr(end + 1) : std::string();
   }
 
-  ShellStateKeeper keeper;
+  ProcessStateKeeper keeper;
   FuzzMachine machine;
   machine.putFile("FUZZ.ZSC", script);
   machine.putFile("DATA.TXT", "first line\r\nsecond line\r\n\x1a after the end\r\n");

@@ -16,7 +16,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "runner/CallFrame.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
@@ -264,6 +264,25 @@ TEST_F(ConsoleBuiltinsTest, OutputPathFollowsTheSwitch) {
       ASSERT_EQ(call(c.body, c.args), 1);
       EXPECT_EQ(output(), on ? c.on : c.off) << "switch " << on;
     }
+  }
+}
+
+// Input that nobody sees typed (zsc reading a pipe) is not echoed: neither
+// the line nor, with the switch off, the line end after it. The prompt is
+// output like any other.
+TEST_F(ConsoleBuiltinsTest, GetstrWithoutInputEchoWritesOnlyThePrompt) {
+  for (u16 on = 0; on <= 1; ++on) {
+    SCOPED_TRACE(on);
+    sink_.bytes.clear();
+    textScreenEnabled = on;
+    keys_.keys = keysOf("ab\n");
+    keys_.next = 0;
+    inputEcho = 0;
+    u16 r = call(bi_getstr, {"name? "});
+    inputEcho = 1;
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(result().text().c_str(), std::string("ab"));
+    EXPECT_EQ(output(), "name? ");
   }
 }
 

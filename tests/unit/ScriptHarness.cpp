@@ -11,7 +11,7 @@
 #include "platform/Programs.h"
 #include "platform/Stack.h"
 #include "shell/CommandShell.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -83,9 +83,11 @@ class MemoryTextFile : public TextFile {
       : files_(files), key_(key), data_(files[key]) {}
 
   int getByte() override { return pos_ < data_.size() ? (u8)data_[pos_++] : -1; }
-  bool write(const char* data, size_t n) override {
-    data_.replace(pos_, n, data, n);
-    pos_ += n;
+  bool writeLine(const char* data, size_t n) override {
+    std::string line(data, n);
+    line += '\n';
+    data_.replace(pos_, line.size(), line);
+    pos_ += line.size();
     files_[key_] = data_;
     return true;
   }

@@ -22,7 +22,7 @@
 #include "platform/HostPrograms.h"
 #include "platform/Platform.h"
 #include "platform/Programs.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
@@ -270,7 +270,7 @@ TEST_F(SwapExecTest, ResultsAndStartFailures) {
 
 TEST_F(SwapExecTest, RefusesBeforeStarting) {
   // A path with no room left for an extension in the lookup buffer.
-  std::string longPath = "C:\\" + std::string(FindRecord::kMaxPath, 'a');
+  std::string longPath = "C:\\" + std::string(kMaxPath, 'a');
   EXPECT_EQ(-1, run(longPath.c_str(), {"p"}));
   EXPECT_EQ(2, swapErrorValue());
   EXPECT_TRUE(fs_.queried.empty());

@@ -23,7 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "runner/CallFrame.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
