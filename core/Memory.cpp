@@ -44,8 +44,8 @@ void* carve(size_t bytes) {
   if ((size_t)(gChunkEnd - gChunkNext) < bytes) {
     size_t size = gChunkSize == 0 ? kFirstChunk : gLargeChunk;
     if (size > gLargeChunk) size = gLargeChunk;
-    char* chunk = static_cast<char*>(size == gLargeChunk ? std::aligned_alloc(size, size)
-                                                         : std::malloc(size));
+    char* chunk = static_cast<char*>(size == gLargeChunk && gChunkAdvice ? std::aligned_alloc(size, size)
+                                                                         : std::malloc(size));
     if (!chunk) return nullptr;
     if (size == gLargeChunk && gChunkAdvice) gChunkAdvice(chunk, size);
     // The rest of the old chunk is left unused: less than one block.
@@ -89,10 +89,10 @@ void* memAlloc(size_t n) {
     } else {
       raw = carve(c * kClassStep);
     }
-  } else if (kPooling && n + kHeader >= kLargeBlock) {
+  } else if (kPooling && gChunkAdvice && n + kHeader >= kLargeBlock) {
     // Large blocks (the name index of a big array) are whole large chunks,
-    // which the platform may back with large pages: far fewer page faults
-    // as they fill.
+    // which the platform backs with large pages: far fewer page faults as
+    // they fill.
     size_t bytes = (n + kHeader + gLargeChunk - 1) & ~(gLargeChunk - 1);
     raw = std::aligned_alloc(gLargeChunk, bytes);
     if (raw && gChunkAdvice) gChunkAdvice(raw, bytes);

@@ -162,7 +162,9 @@ static inline int additiveLevel(Interpreter& in, Variable& target) {
     switch (op) {
       case TK_PLUS: target.add(r); break;
       case TK_MINUS: target.sub(r); break;
-      case TK_CONCAT: target.concat(r); break;
+      case TK_CONCAT:
+        if (!target.concat(r)) return outOfMemory(in);
+        break;
       case TK_BITAND: target.bitAnd(r); break;
       case TK_BITOR: target.bitOr(r); break;
       default: target.bitXor(r); break;

@@ -84,10 +84,10 @@ u16 Interpreter::execute(int count, char** vector) {
   exitCode = result;
   if (result == -1) {
     char message[64];
-    console().writeStdout("Unable to execute \"");
-    console().writeStdout(vector[0]);
+    console().writeError("Unable to execute \"");
+    console().writeError(vector[0]);
     std::snprintf(message, sizeof message, "\" (error %04X).\n", (unsigned)(u16)swapErrorValue());
-    console().writeStdout(message);
+    console().writeError(message);
     return ERR_EXECUTING_COMMAND;
   }
   return 0;

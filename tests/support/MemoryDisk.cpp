@@ -4,6 +4,7 @@
 
 #include "core/Memory.h"
 #include "platform/DosWildcard.h"
+#include "platform/FindListing.h"
 
 namespace zarn {
 
@@ -39,14 +40,20 @@ class MemoryTextFile : public TextFile {
     if (pos_ >= b.size() || b[pos_] == 26) return -1;
     return (u8)b[pos_++];
   }
-  bool write(const char* data, size_t n) override {
-    if (!writable_) return disk_.fail(85) == 0;
+  // A failed write is kept: every later one fails with the same error.
+  bool writeLine(const char* data, size_t n) override {
+    if (error_ == 0 && !writable_) error_ = 85;
+    if (error_ != 0) return disk_.fail(error_) == 0;
     std::string out;
     for (size_t i = 0; i < n; ++i) {
       if (data[i] == '\n') out += '\r';
       out += data[i];
     }
-    if (disk_.bytesUsed() + out.size() > disk_.capacity) return disk_.fail(32) == 0;
+    out += "\r\n";
+    if (disk_.bytesUsed() + out.size() > disk_.capacity) {
+      error_ = 32;
+      return disk_.fail(error_) == 0;
+    }
     std::string& b = disk_.files_[key_].bytes;  // a removed file comes back, as a stream keeps it
     if (pos_ > b.size()) b.resize(pos_);
     b.replace(pos_, out.size() < b.size() - pos_ ? out.size() : b.size() - pos_, out);
@@ -71,6 +78,7 @@ class MemoryTextFile : public TextFile {
   std::string key_;
   bool writable_;
   size_t pos_ = 0;
+  int error_ = 0;
   std::string empty_;
 };
 
@@ -215,24 +223,33 @@ bool MemoryDisk::findFirst(const char* pattern, FindRecord& rec) {
   std::string namePart = cut == std::string::npos ? p : p.substr(cut + 1);
   if (dirPart.size() == 2 && dirPart[1] == ':') dirPart += ".";
   std::string dir;
-  if (!resolve(dirPart.c_str(), dir) || !dirs_.count(dir) || namePart.size() >= sizeof rec.pattern ||
-      dir.size() >= sizeof rec.hostDir)
-    return fail(8) == 0;
-  std::memcpy(rec.hostDir, dir.c_str(), dir.size() + 1);
-  std::memcpy(rec.pattern, namePart.c_str(), namePart.size() + 1);
-  rec.name[0] = 0;
+  if (!resolve(dirPart.c_str(), dir) || !dirs_.count(dir)) return fail(8) == 0;
+  FindListing* listing = FindListing::create(dir.c_str());
+  if (!listing) return fail(2) == 0;
+  const std::string prefix = childPrefix(dir);
+  for (auto it = files_.lower_bound(prefix); it != files_.end(); ++it) {
+    if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+    if (parentOf(it->first) != dir) continue;
+    const std::string name = nameOf(it->first);
+    if (!dosWildcardMatch(namePart.c_str(), name.c_str())) continue;
+    if (!listing->add(name.c_str())) {
+      listing->release();
+      return fail(2) == 0;
+    }
+  }
+  listing->sort();
+  rec.start(listing);
   return findNext(rec);
 }
 
 bool MemoryDisk::findNext(FindRecord& rec) {
-  const std::string dir(rec.hostDir);
-  const std::string prefix = childPrefix(dir);
-  for (auto it = files_.upper_bound(prefix + rec.name); it != files_.end(); ++it) {
-    if (it->first.compare(0, prefix.size(), prefix) != 0) break;
-    if (parentOf(it->first) != dir) continue;
-    std::string name = nameOf(it->first);
-    if (name.size() >= sizeof rec.name || !dosWildcardMatch(rec.pattern, name.c_str())) continue;
-    std::memcpy(rec.name, name.c_str(), name.size() + 1);
+  if (!rec.listing) return fail(8) == 0;
+  const std::string prefix = childPrefix(rec.listing->folder());
+  while (rec.next < rec.listing->count()) {
+    const char* name = rec.listing->name(rec.next++);
+    auto it = files_.find(prefix + name);
+    if (it == files_.end()) continue;  // removed since the search started
+    rec.name = name;
     rec.attrib = (u8)(32 | (it->second.readOnly ? 1 : 0));
     rec.size = (u32)it->second.bytes.size();
     rec.dosDate = (u16)((14 << 9) | (6 << 5) | 30);

@@ -229,6 +229,25 @@ TEST_F(ConsoleBuiltinsTest, OutputPathFollowsTheSwitch) {
   }
 }
 
+// Input that nobody sees typed (zsc reading a pipe) is not echoed: neither
+// the line nor, with the switch off, the line end after it. The prompt is
+// output like any other.
+TEST_F(ConsoleBuiltinsTest, GetstrWithoutInputEchoWritesOnlyThePrompt) {
+  for (u16 on = 0; on <= 1; ++on) {
+    SCOPED_TRACE(on);
+    sink_.bytes.clear();
+    textScreenEnabled = on;
+    keys_.keys = keysOf("ab\n");
+    keys_.next = 0;
+    inputEcho = 0;
+    u16 r = call(bi_getstr, {"name? "});
+    inputEcho = 1;
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(result().text().c_str(), std::string("ab"));
+    EXPECT_EQ(output(), "name? ");
+  }
+}
+
 TEST_F(ConsoleBuiltinsTest, PrintlEndsTheLineWithLineFeedAndCarriageReturn) {
   call(bi_txgotoxy, {5, 3});
   call(bi_printl, {"abc"});

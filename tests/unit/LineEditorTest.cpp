@@ -7,6 +7,7 @@
 
 #include "FakeMachine.h"
 #include "core/Memory.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
@@ -149,6 +150,18 @@ TEST(LineEditorTest, NothingIsReadForSizeZeroOrWithoutScratchMemory) {
     readConsoleLine(line, sizeof line);
     EXPECT_EQ(memInUse(), inUse) << "the scratch area is given back";
   }
+}
+
+// zsc reading a pipe: the line is edited as ever, and nothing is shown.
+TEST(LineEditorTest, WithoutInputEchoNothingIsWritten) {
+  EditorFixture f(keysOf("abc") + kBack + keysOf("d") + kEnter);
+  inputEcho = 0;
+  char line[16];
+  int r = readConsoleLine(line, sizeof line);
+  inputEcho = 1;
+  EXPECT_EQ(r, 1);
+  EXPECT_STREQ(line, "abd");
+  EXPECT_EQ(f.echo(), "");
 }
 
 TEST(LineEditorTest, EchoMovesTheScreenCursor) {

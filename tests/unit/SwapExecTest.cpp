@@ -65,7 +65,7 @@ class SwapExecTest : public ::testing::Test {
     for (const std::string& f : files) ASSERT_TRUE(machine_.disk.putFile(f, ""));
   }
   std::string hostPathOf(const char* dosPath) {
-    char host[FindRecord::kMaxPath];
+    char host[kMaxPath];
     EXPECT_TRUE(machine_.disk.hostPath(dosPath, host, sizeof host));
     return host;
   }
@@ -191,7 +191,7 @@ TEST_F(SwapExecTest, ResultsAndStartFailures) {
 
 TEST_F(SwapExecTest, RefusesBeforeStarting) {
   // A path with no room left for an extension in the lookup buffer.
-  std::string longPath = "C:\\" + std::string(FindRecord::kMaxPath, 'a');
+  std::string longPath = "C:\\" + std::string(kMaxPath, 'a');
   EXPECT_EQ(-1, run(longPath.c_str(), {"p"}));
   EXPECT_EQ(2, swapErrorValue());
   EXPECT_TRUE(machine_.disk.queried.empty());
