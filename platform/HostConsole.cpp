@@ -477,11 +477,14 @@ void HostConsole::suspendForChild() {
     flushOut();
     sink_->flush();
   }
-  if (ownsTerminal_) terminalSetInputMode(InputMode::Original);
+  if (ownsTerminal_) {
+    modeBeforeChild_ = terminalInputMode();
+    terminalSetInputMode(InputMode::Original);
+  }
 }
 
 void HostConsole::resumeAfterChild() {
-  if (ownsTerminal_) terminalSetInputMode(InputMode::Idle);
+  if (ownsTerminal_) terminalSetInputMode(modeBeforeChild_);
   if (printingInPlace_ && ownsTerminal_) startRenderTimer();
   if (mode_ != Mode::Terminal) return;
   if (ownsTerminal_) startRenderTimer();

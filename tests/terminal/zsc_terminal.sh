@@ -5,7 +5,8 @@
 # host's, and the host prompt follows them; a script that draws gets the
 # whole screen, and afterwards the host's lines are back as they were, the
 # terminal modes are unchanged (stty -g) and an error report made while it
-# drew shows below them. Every check compares the whole pane.
+# drew shows below them; a script that reads no keys leaves the terminal's
+# modes to the pager it writes to. Every check compares the whole pane.
 name=zsc-terminal
 source "$(dirname "$0")/tmux_lib.bash"
 zscdir=$(dirname "$zarn")
@@ -37,6 +38,26 @@ sub main()
   x = 1 / 0
 end sub
 ZSC
+# The pager's side: once the script runs, the terminal's modes must still be
+# the ones found before.
+cat > spin.zsc <<'ZSC'
+sub main()
+  mkdir("ready")
+  while findfirst("stop.txt") = ""
+  wend
+  printl("spun")
+end sub
+ZSC
+cat > pager.sh <<'SH'
+before=$(stty -g)
+zsc spin.zsc | {
+  until [ -d ready ]; do sleep 0.02; done
+  during=$(stty -g < /dev/tty)
+  : > stop.txt
+  cat > /dev/null
+  [ "$during" = "$before" ] && echo "same modes under a pager" || echo "modes changed under a pager"
+}
+SH
 
 # shows EXPECTED: the pane must hold these rows (trailing blanks dropped)
 # and blank rows below them, 24 in all.
@@ -101,5 +122,11 @@ settle 'host$' 6
 # The report is one line; the terminal wraps it at the 80th column.
 mapfile -t report < <(echo "Error running script '$dos\\drawfail.zsc' (line 6) : Divide by zero." | fold -w 80)
 shows "${host[@]}" 'host$ zsc drawfail.zsc' "${report[@]}" 'host$'
+
+tm send-keys -t main -l 'bash pager.sh'
+tm send-keys -t main Enter
+settle 'host$' 7
+shows "${host[@]}" 'host$ zsc drawfail.zsc' "${report[@]}" 'host$ bash pager.sh' \
+      'same modes under a pager' 'host$'
 
 exit $status
