@@ -6,7 +6,9 @@
 # whole screen, and afterwards the host's lines are back as they were, the
 # terminal modes are unchanged (stty -g) and an error report made while it
 # drew shows below them; a script that reads no keys leaves the terminal's
-# modes to the pager it writes to. Every check compares the whole pane.
+# modes to the pager it writes to; a drawing script stopped and continued
+# gets its screen back, and the host's lines are still there at the end.
+# Every check compares the whole pane.
 name=zsc-terminal
 source "$(dirname "$0")/tmux_lib.bash"
 zscdir=$(dirname "$zarn")
@@ -38,6 +40,15 @@ sub main()
   x = 1 / 0
 end sub
 ZSC
+cat > drawwait.zsc <<'ZSC'
+sub main()
+  cls()
+  txgotoxy(20, 8)
+  print("WAITING")
+  return getkey()
+end sub
+ZSC
+
 # The pager's side: once the script runs, the terminal's modes must still be
 # the ones found before.
 cat > spin.zsc <<'ZSC'
@@ -126,7 +137,28 @@ shows "${host[@]}" 'host$ zsc drawfail.zsc' "${report[@]}" 'host$'
 tm send-keys -t main -l 'bash pager.sh'
 tm send-keys -t main Enter
 settle 'host$' 7
-shows "${host[@]}" 'host$ zsc drawfail.zsc' "${report[@]}" 'host$ bash pager.sh' \
-      'same modes under a pager' 'host$'
+host+=('host$ zsc drawfail.zsc' "${report[@]}" 'host$ bash pager.sh' 'same modes under a pager')
+shows "${host[@]}" 'host$'
+
+# A stop from outside (SIGTSTP to zsc, the child of the pane's bash) hands
+# the normal screen back; fg brings the drawing back on the alternate one.
+tm send-keys -t main -l 'zsc drawwait.zsc'
+tm send-keys -t main Enter
+wait_for WAITING
+shell_pid=$(tm list-panes -t main -F '#{pane_pid}')
+zsc_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ')
+[ -n "$zsc_pid" ] || { fail "no zsc below the pane's shell"; exit 1; }
+kill -TSTP "$zsc_pid"
+wait_for Stopped
+tm send-keys -t main -l 'fg'
+tm send-keys -t main Enter
+wait_for WAITING
+rows=()
+for ((i = 1; i < 8; i++)); do rows+=(''); done
+shows "${rows[@]}" "$(printf '%19s' '')WAITING"
+tm send-keys -t main -l 'k'
+settle 'host$' 9
+shows "${host[@]}" 'host$ zsc drawwait.zsc' '' "$(pane | grep -F 'Stopped' | sed 's/ *$//')" \
+      'host$ fg' 'zsc drawwait.zsc' 'host$'
 
 exit $status
