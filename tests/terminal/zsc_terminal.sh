@@ -7,8 +7,9 @@
 # terminal modes are unchanged (stty -g) and an error report made while it
 # drew shows below them; a script that reads no keys leaves the terminal's
 # modes to the pager it writes to; a drawing script stopped and continued
-# gets its screen back, and the host's lines are still there at the end.
-# Every check compares the whole pane.
+# gets its screen back, and the host's lines are still there at the end;
+# a script that reads a line in place echoes it there. Every check compares
+# the whole pane.
 name=zsc-terminal
 source "$(dirname "$0")/tmux_lib.bash"
 zscdir=$(dirname "$zarn")
@@ -46,6 +47,14 @@ sub main()
   txgotoxy(20, 8)
   print("WAITING")
   return getkey()
+end sub
+ZSC
+
+cat > ask.zsc <<'ZSC'
+sub main()
+  name = getstr("Name? ")
+  printl("")
+  printl("Hello, ", name)
 end sub
 ZSC
 
@@ -160,5 +169,21 @@ tm send-keys -t main -l 'k'
 settle 'host$' 9
 shows "${host[@]}" 'host$ zsc drawwait.zsc' '' "$(pane | grep -F 'Stopped' | sed 's/ *$//')" \
       'host$ fg' 'zsc drawwait.zsc' 'host$'
+
+# Keys typed on the terminal, echoed in place with the line editor's
+# editing; the terminal's modes are as before afterwards.
+tm send-keys -t main -l 'clear'
+tm send-keys -t main Enter
+settle 'host$' 1
+tm send-keys -t main -l 'zsc ask.zsc; stty -g | cmp -s - before.txt && echo same modes'
+tm send-keys -t main Enter
+wait_for 'Name?'
+tm send-keys -t main -l 'Anx'
+tm send-keys -t main BSpace
+tm send-keys -t main -l 'n'
+tm send-keys -t main Enter
+settle 'host$' 2
+shows 'host$ zsc ask.zsc; stty -g | cmp -s - before.txt && echo same modes' 'Name? Ann' 'Hello, Ann' \
+      'same modes' 'host$'
 
 exit $status
