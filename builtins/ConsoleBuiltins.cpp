@@ -111,7 +111,7 @@ u16 bi_getstr(Interpreter& in) {
   }
   if (!resultOf(in).setString(line)) return fail(in, ERR_OUT_OF_MEMORY);
   // The line editor does not echo Enter.
-  if (!textScreenEnabled) console().writeStdout("\n", 1);
+  if (!textScreenEnabled && inputEcho) console().writeStdout("\n", 1);
   return 1;
 }
 

@@ -8,5 +8,6 @@ volatile u16 exitRequested = 0;
 u16 breakEnabled = 1;
 const char* appPath = nullptr;
 u16 textScreenEnabled = 1;
+u16 inputEcho = 1;
 
 }  // namespace zarn

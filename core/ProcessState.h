@@ -16,6 +16,7 @@ extern volatile u16 exitRequested;            // EXIT ran: every script stops at
 extern u16 breakEnabled;                      // whether a pending break stops a script ("User break")
 extern const char* appPath;                   // never set by this program; see the script runner
 extern u16 textScreenEnabled;                 // the text-screen switch (txinit / txterm)
+extern u16 inputEcho;                         // line input shows what it reads (zsc clears it for piped input)
 
 // The one environment block of the process; the shell defines it.
 EnvBlock& shellEnvironment();

@@ -120,21 +120,12 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
 // IF expression [THEN]
 int ExecIf(Interpreter& in) {
   // The conditions of an IF block are evaluated into one value, so an
-  // ELSEIF's empty operand "()" sees the condition before it. An integer
-  // condition taken by the quick path needs the value only if an ELSEIF
-  // follows.
-  LazyTemp holder;
-  i32 quick;
-  if (EvalQuickInteger(in, quick)) {
-    if (!endOfCondition(in)) return 0;
-    if (quick != 0) return 1;
-  } else {
-    Variable* value = holder.get();
-    if (!value) return outOfMemory(in);
-    int ok = readCondition(in, *value);
-    if (!ok || IsTrue(*value)) return ok;
-    quick = 0;
-  }
+  // ELSEIF's empty operand "()" sees the condition before it.
+  ScopedTemp holder;
+  Variable* value = holder.get();
+  if (!value) return outOfMemory(in);
+  int ok = readCondition(in, *value);
+  if (!ok || IsTrue(*value)) return ok;
   Lexer& lx = in.reader();
   for (;;) {
     TokenCode c = lx.nextToken();
@@ -142,16 +133,8 @@ int ExecIf(Interpreter& in) {
     if (c == TK_IF) {
       if (!SkipBlock(in, TK_IF, TK_IF, 1)) break;
     } else if (c == TK_ELSEIF) {
-      const bool made = holder.made();
-      Variable* value = holder.get();
-      if (!value) return outOfMemory(in);
-      if (!made) value->setInt(quick);  // the quick condition's value
-      if (!readCondition(in, *value)) {
-        return 0;
-      }
-      if (IsTrue(*value)) {
-        return 1;
-      }
+      if (!readCondition(in, *value)) return 0;
+      if (IsTrue(*value)) return 1;
     } else if (c == TK_ELSE) {
       return ExpectEndOfStatement(in);
     } else if (c == TK_END) {
@@ -180,20 +163,10 @@ namespace {
 // The condition of a WHILE loop, read from where its frame points: the body
 // runs when it holds, else the loop is passed over and its frame goes.
 int whileTurn(Interpreter& in) {
-  i32 quick;
-  if (EvalQuickInteger(in, quick)) {
-    // As after the general evaluator, the token after the condition is
-    // pushed back for the end test.
-    Lexer& lx = in.reader();
-    if (lx.code() != TK_NONE) lx.ungetToken();
-    if (!ExpectEndOfStatement(in)) return 0;
-    if (quick != 0) return 1;
-    return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
-  }
   ScopedTemp holder;
   Variable* value = holder.get();
   if (!value) return outOfMemory(in);
-  if (!EvalGeneralExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
+  if (!EvalExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
   if (IsTrue(*value)) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
 }
@@ -237,13 +210,12 @@ bool startThroughCopy(Interpreter& in, const String& name) {
 // It is evaluated straight into the counter, so the counter already holds
 // the first operand when the rest reads it (i = 10, FOR i = 1 + i counts
 // from 2); reading the counter's own members into it is made safe by the
-// counter being watched (Variable::copyFrom). The quick path is not taken:
-// it reads every operand before it writes the counter.
+// counter being watched (Variable::copyFrom).
 //
 // Through a copy, the copy starts as the counter (an empty operand "()"
 // keeps its value) and the counter receives it only if it still exists.
 int evalStart(Interpreter& in, ForFrame& frame, bool throughCopy) {
-  if (!throughCopy) return EvalGeneralExpression(in, *frame.counter(), 1);
+  if (!throughCopy) return EvalExpressionInPlace(in, *frame.counter());
   ScopedTemp holder;
   Variable* start = holder.get();
   if (!start) return outOfMemory(in);

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/ConsoleStyle.h"
 #include "platform/HostServices.h"
 #include "platform/PcCharset.h"
 #include "platform/Terminal.h"
@@ -145,6 +146,36 @@ void HostConsole::writeStdout(const char* data, size_t n) {
   afterOutput();
 }
 
+// In the command style a report goes to standard error after the output
+// written before it, each line ending in a bare line feed.
+void HostConsole::writeError(const char* data, size_t n) {
+  if (!errors_) {
+    writeStdout(data, n);
+    return;
+  }
+  if (alternateScreen_) {
+    size_t room = sizeof heldErrors_ - heldErrorsLen_;
+    size_t take = n < room ? n : room;
+    std::memcpy(heldErrors_ + heldErrorsLen_, data, take);
+    heldErrorsLen_ += take;
+    return;
+  }
+  flushOut();
+  sink_->flush();
+  char line[256];
+  size_t len = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') continue;
+    line[len++] = data[i];
+    if (len == sizeof line) {
+      errors_->write(line, len);
+      len = 0;
+    }
+  }
+  if (len > 0) errors_->write(line, len);
+  errors_->flush();
+}
+
 void HostConsole::flush() {
   if (mode_ == Mode::Terminal) render();
   flushOut();
@@ -153,13 +184,33 @@ void HostConsole::flush() {
 
 // ---- Screen operations -------------------------------------------------
 
-void HostConsole::clearWindow() { screen_.clearWindow(); }
-void HostConsole::gotoXY(int x, int y) { screen_.gotoXY(x, y); }
+void HostConsole::clearWindow() {
+  takeScreen();
+  screen_.clearWindow();
+}
+
+void HostConsole::gotoXY(int x, int y) {
+  takeScreen();
+  screen_.gotoXY(x, y);
+}
+
 int HostConsole::whereX() { return screen_.whereX(); }
 int HostConsole::whereY() { return screen_.whereY(); }
-void HostConsole::setAttribute(int attr) { screen_.setAttribute(attr); }
-void HostConsole::selectMode(int mode) { screen_.selectMode(mode); }
-void HostConsole::setCursorShape(int shape) { screen_.setCursorShape(shape); }
+void HostConsole::setAttribute(int attr) {
+  takeScreen();
+  screen_.setAttribute(attr);
+}
+
+void HostConsole::selectMode(int mode) {
+  takeScreen();
+  screen_.selectMode(mode);
+}
+
+void HostConsole::setCursorShape(int shape) {
+  takeScreen();
+  screen_.setCursorShape(shape);
+}
+
 TextInfo HostConsole::info() { return screen_.info(); }
 
 bool HostConsole::readRect(int left, int top, int right, int bottom, u8* cells) {
@@ -167,6 +218,7 @@ bool HostConsole::readRect(int left, int top, int right, int bottom, u8* cells) 
 }
 
 bool HostConsole::writeRect(int left, int top, int right, int bottom, const u8* cells) {
+  takeScreen();
   return screen_.writeRect(left, top, right, bottom, cells);
 }
 
@@ -371,6 +423,7 @@ void HostConsole::render() {
 // ---- Hand-over ---------------------------------------------------------
 
 void HostConsole::updateRestoreText() {
+  if (alternateScreen_) return;  // its restore text is set on entering it
   int rows = visibleRows();
   if (rows == restoreRows_) return;
   restoreRows_ = rows;
@@ -391,21 +444,30 @@ void HostConsole::updateRestoreText() {
 }
 
 void HostConsole::restore() {
-  if (mode_ == Mode::Terminal && ownsTerminal_) stopRenderTimer();
+  if (ownsTerminal_) stopRenderTimer();
   if (mode_ == Mode::Terminal) {
     render();
     putText("\033[0m\033[?25h\033[0 q");
-    moveTo(0, visibleRows() - 1);
-    put("\r\n", 2);
+    if (alternateScreen_) {
+      leaveAlternateScreen();
+    } else {
+      moveTo(0, visibleRows() - 1);
+      put("\r\n", 2);
+    }
     forgetTerminalState();
   }
   flushOut();
   sink_->flush();
+  if (heldErrorsLen_ > 0) {
+    size_t n = heldErrorsLen_;
+    heldErrorsLen_ = 0;
+    writeError(heldErrors_, n);
+  }
   if (ownsTerminal_) terminalSetInputMode(InputMode::Original);
 }
 
 void HostConsole::suspendForChild() {
-  if (mode_ == Mode::Terminal && ownsTerminal_) stopRenderTimer();
+  if (ownsTerminal_) stopRenderTimer();
   flush();
   if (mode_ == Mode::Terminal) {
     // The child starts where the shell's cursor is, in the terminal's own
@@ -420,11 +482,49 @@ void HostConsole::suspendForChild() {
 
 void HostConsole::resumeAfterChild() {
   if (ownsTerminal_) terminalSetInputMode(InputMode::Idle);
+  if (printingInPlace_ && ownsTerminal_) startRenderTimer();
   if (mode_ != Mode::Terminal) return;
   if (ownsTerminal_) startRenderTimer();
   forgetTerminalState();
   if (ownsTerminal_) querySize();
   if (!adoptChildCursor()) fullRepaint_ = true;
+}
+
+// ---- The command style -------------------------------------------------
+
+void HostConsole::setCommandStyle(OutputSink* errors, bool inPlaceTerminal) {
+  errors_ = errors;
+  printingInPlace_ = inPlaceTerminal && mode_ == Mode::Stream;
+}
+
+// What was printed in place stays on the normal screen; the alternate one
+// gets the whole virtual screen, which holds that output too.
+void HostConsole::enterAlternateScreen() {
+  printingInPlace_ = false;
+  alternateScreen_ = true;
+  mode_ = Mode::Terminal;
+  putText("\033[?1049h");
+  screen_.takeBells();  // rung in place already
+  fullRepaint_ = true;
+  forgetTerminalState();
+  if (ownsTerminal_) {
+    const char text[] = "\033[0m\033[?25h\033[0 q\033[?1049l";
+    terminalSetRestoreText(text, sizeof text - 1);
+    querySize();
+    startRenderTimer();
+  }
+}
+
+// Back on the normal screen, whose cursor the terminal kept: the console
+// prints in place again.
+void HostConsole::leaveAlternateScreen() {
+  putText("\033[?1049l");
+  alternateScreen_ = false;
+  printingInPlace_ = true;
+  mode_ = Mode::Stream;
+  lastWasLf_ = false;
+  restoreRows_ = -1;
+  if (ownsTerminal_) terminalSetRestoreText("", 0);
 }
 
 void HostConsole::querySize() {
@@ -508,9 +608,13 @@ Console* createHostConsole() {
   static FdSink sink(STDOUT_FILENO);
   terminalSaveModes();
   bool terminal = isatty(STDOUT_FILENO) != 0;
+  static FdSink errors(STDERR_FILENO);
+  bool command = consoleStyle() == ConsoleStyle::Command;
+  bool screen = terminal && !command;
   HostConsole* c = new (std::nothrow)
-      HostConsole(&sink, terminal ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
+      HostConsole(&sink, screen ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
   if (c) c->setUtf8(localeIsUtf8());
+  if (c && command) c->setCommandStyle(&errors, terminal);
   if (c && terminal) startRenderTimer();
   return c;
 }

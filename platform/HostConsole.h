@@ -38,6 +38,7 @@ class HostConsole : public Console {
 
   void write(const char* data, size_t n) override;
   void writeStdout(const char* data, size_t n) override;
+  void writeError(const char* data, size_t n) override;
   void flush() override;
 
   void clearWindow() override;
@@ -71,6 +72,13 @@ class HostConsole : public Console {
   // Milliseconds of output after which a render (or, in stream mode, a
   // flush) happens without waiting for flush(); 0 waits for flush().
   void setRenderInterval(u32 ms) { renderIntervalMs_ = ms; }
+  // The command style of ConsoleStyle.h: error reports go to `errors` (not
+  // owned), a carriage return before a line feed dropped. With
+  // `inPlaceTerminal` the console, made in stream mode, prints on a terminal
+  // until an operation that draws takes the screen: the terminal's alternate
+  // screen then shows the whole virtual screen (terminal mode) and restore()
+  // leaves it again. Reports that come meanwhile wait for restore().
+  void setCommandStyle(OutputSink* errors, bool inPlaceTerminal);
   // Characters as UTF-8 renderings of the PC character set (else the bytes
   // themselves, control codes shown as blanks).
   void setUtf8(bool on) { utf8_ = on; }
@@ -91,6 +99,11 @@ class HostConsole : public Console {
   void flushOut();
   void afterOutput();
   void screenWriteStdout(const char* data, size_t n);
+  void takeScreen() {
+    if (printingInPlace_) enterAlternateScreen();
+  }
+  void enterAlternateScreen();
+  void leaveAlternateScreen();
 
   // Terminal drawing.
   void render();
@@ -133,6 +146,13 @@ class HostConsole : public Console {
   int viewRow_ = 0, viewCol_ = 0;    // the screen cell shown top left
   bool childLeftovers_ = false;      // a child's output shows where the screen is blank
   CursorQuery cursorQuery_ = nullptr;
+
+  // Command style.
+  OutputSink* errors_ = nullptr;
+  bool printingInPlace_ = false;  // stream mode on a terminal, the screen not yet taken
+  bool alternateScreen_ = false;  // terminal mode on the alternate screen
+  char heldErrors_[4096];         // reports written while the alternate screen shows
+  size_t heldErrorsLen_ = 0;
 };
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 
 #include "builtins/BuiltinArgs.h"
 #include "core/Memory.h"
+#include "language/TokenNotes.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/Stack.h"
@@ -35,7 +36,7 @@ Interpreter::Interpreter() {
   exitRequested = 0;
 }
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter() { delete notes; }
 
 const BuiltinEntry* Interpreter::findBuiltin(const char* name) { return findBuiltinEntry(name); }
 
@@ -84,10 +85,10 @@ u16 Interpreter::execute(int count, char** vector) {
   exitCode = result;
   if (result == -1) {
     char message[64];
-    console().writeStdout("Unable to execute \"");
-    console().writeStdout(vector[0]);
+    console().writeError("Unable to execute \"");
+    console().writeError(vector[0]);
     std::snprintf(message, sizeof message, "\" (error %04X).\n", (unsigned)(u16)swapErrorValue());
-    console().writeStdout(message);
+    console().writeError(message);
     return ERR_EXECUTING_COMMAND;
   }
   return 0;

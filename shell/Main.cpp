@@ -1,30 +1,18 @@
 // The program's entry: banner, start-up script, prompt loop.
-#include <cstdio>
-#include <cstdlib>
-
-#include "core/Memory.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
-#include "platform/HostSettings.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
-#include "platform/Stack.h"
 #include "shell/CommandShell.h"
 #include "shell/LineEditor.h"
 #include "core/ProcessState.h"
+#include "shell/ProgramStart.h"
 #include "shell/SwapExec.h"
 
 namespace zarn {
 namespace {
 
 constexpr int kLineSize = 128;  // 127 characters and the terminator
-
-// Test settings of the host: an allocation budget in bytes, and the number
-// of the allocation that fails (the allocation-failure sweep).
-void applyHostSettings() {
-  if (const char* budget = hostSetting("ZARN_MEM_BUDGET")) memSetBudget(std::strtoull(budget, nullptr, 10));
-  if (const char* failAt = hostSetting("ZARN_FAIL_ALLOC")) memFailAt(std::strtoull(failAt, nullptr, 10));
-}
 
 int shellMain(void*) {
   installSignalHandlers();
@@ -60,13 +48,6 @@ int shellMain(void*) {
 }  // namespace zarn
 
 int main() {
-  zarn::initHostPlatform();
-  zarn::applyHostSettings();
-  zarn::runOnInterpreterStack(zarn::shellMain, nullptr);
-  zarn::shutdownHostPlatform();
-  // The allocation-failure sweep stops once the failing allocation lies
-  // beyond the whole run; this line on standard error tells it so.
-  if (zarn::hostSetting("ZARN_FAIL_ALLOC") && !zarn::memFailureInjected())
-    std::fputs("zarn: the allocation named by ZARN_FAIL_ALLOC was not reached\n", stderr);
-  return 0;
+  zarn::runOnHost(zarn::shellMain, nullptr, "zarn");
+  return 0;  // whatever the commands did
 }

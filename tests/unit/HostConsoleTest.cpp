@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "CaptureSink.h"
 #include "platform/HostKeyboard.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
 
 namespace zarn {
 namespace {
-
-class CaptureSink : public OutputSink {
- public:
-  void write(const char* data, size_t n) override { bytes.append(data, n); }
-  std::string bytes;
-};
 
 // ---- Stream mode -------------------------------------------------------
 
@@ -233,6 +228,26 @@ class MiniTerminal {
   int attr_ = -1;
 };
 
+// The terminal must show the part of the screen from (left, top) on that
+// fits it, the cursor inside that part, and nothing beyond the screen's cells.
+void expectTerminalShows(const MiniTerminal& term, const VirtualScreen& s, int termCols, int termRows,
+                         int left = 0, int top = 0) {
+  int rows = std::min(s.height(), termRows), cols = std::min(s.width(), termCols);
+  ASSERT_GE(s.cursorRow(), top);
+  ASSERT_LT(s.cursorRow(), top + rows) << "the cursor is out of view";
+  ASSERT_GE(s.cursorCol(), left);
+  ASSERT_LT(s.cursorCol(), left + cols) << "the cursor is out of view";
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      const Cell& want = s.cell(col + left, row + top);
+      const MiniTerminal::Cell& got = term.cell(col, row);
+      ASSERT_EQ(got.ch, want.ch == 0 ? ' ' : want.ch) << "at " << col << "," << row;
+      ASSERT_EQ(got.attr, want.attr & 0x7F) << "at " << col << "," << row;  // blink is not shown
+    }
+  EXPECT_EQ(term.col(), s.cursorCol() - left);
+  EXPECT_EQ(term.row(), s.cursorRow() - top);
+}
+
 struct TerminalFixture {
   CaptureSink sink;
   HostConsole con{&sink, HostConsole::Mode::Terminal};
@@ -251,25 +266,8 @@ struct TerminalFixture {
     term.feed(fresh);
     return fresh;
   }
-  // The terminal must show the part of the screen that holds the cursor,
-  // the cursor itself, and nothing beyond the screen's cells.
   void expectShowsScreen(int termCols, int termRows) {
-    const VirtualScreen& s = con.screen();
-    int rows = std::min(s.height(), termRows), cols = std::min(s.width(), termCols);
-    int top = con.viewRow(), left = con.viewCol();
-    ASSERT_GE(s.cursorRow(), top);
-    ASSERT_LT(s.cursorRow(), top + rows) << "the cursor is out of view";
-    ASSERT_GE(s.cursorCol(), left);
-    ASSERT_LT(s.cursorCol(), left + cols) << "the cursor is out of view";
-    for (int row = 0; row < rows; ++row)
-      for (int col = 0; col < cols; ++col) {
-        const Cell& want = s.cell(col + left, row + top);
-        const MiniTerminal::Cell& got = term.cell(col, row);
-        ASSERT_EQ(got.ch, want.ch == 0 ? ' ' : want.ch) << "at " << col << "," << row;
-        ASSERT_EQ(got.attr, want.attr & 0x7F) << "at " << col << "," << row;  // blink is not shown
-      }
-    EXPECT_EQ(term.col(), s.cursorCol() - left);
-    EXPECT_EQ(term.row(), s.cursorRow() - top);
+    expectTerminalShows(term, con.screen(), termCols, termRows, con.viewCol(), con.viewRow());
   }
 };
 
@@ -520,6 +518,131 @@ TEST(HostConsoleTest, Utf8ShowsThePcCharacterSet) {
   f.con.flush();
   std::string sent = f.sink.bytes.substr(f.seen);
   EXPECT_NE(sent.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x98\xBA\xC3\x9F"), std::string::npos);
+}
+
+// ---- The command style (zsc) -------------------------------------------
+
+// Every write to either output, in order, tagged with its output.
+class OrderSink : public OutputSink {
+ public:
+  OrderSink(std::string* log, char tag) : log_(log), tag_(tag) {}
+  void write(const char* data, size_t n) override {
+    log_->push_back(tag_);
+    log_->append(data, n);
+    log_->push_back('|');
+  }
+
+ private:
+  std::string* log_;
+  char tag_;
+};
+
+// A console made for a terminal in the command style: it prints in place
+// until an operation draws.
+struct InPlaceFixture {
+  CaptureSink sink, errors;
+  HostConsole con{&sink, HostConsole::Mode::Stream};
+  MiniTerminal term{100, 40};
+  size_t seen = 0;
+
+  InPlaceFixture() {
+    con.setRenderInterval(0);
+    con.setCommandStyle(&errors, true);
+  }
+  std::string pump() {
+    con.flush();
+    std::string fresh = sink.bytes.substr(seen);
+    seen = sink.bytes.size();
+    return fresh;
+  }
+};
+
+TEST(HostConsoleTest, CommandStyleTakesTheAlternateScreenAtTheFirstDrawing) {
+  struct Case {
+    const char* name;
+    void (*draw)(HostConsole&);
+  };
+  const std::vector<Case> cases = {
+      {"cls", [](HostConsole& c) { c.clearWindow(); }},
+      {"txgotoxy", [](HostConsole& c) { c.gotoXY(10, 5); }},
+      {"txsetattr", [](HostConsole& c) { c.setAttribute(0x1E); }},
+      {"txmode", [](HostConsole& c) { c.selectMode(-1); }},
+      {"txcursortype", [](HostConsole& c) { c.setCursorShape(0); }},
+      {"txputblock",
+       [](HostConsole& c) {
+         static const u8 cell[2] = {'#', 0x1E};
+         c.writeRect(3, 3, 3, 3, cell);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InPlaceFixture f;
+    f.con.write("one\n\r", 5);
+    f.con.writeStdout("two\n", 4);
+    f.con.write("\a", 1);
+    EXPECT_EQ(f.pump(), "one\ntwo\n\a") << "printing only: the bytes, in place";
+    EXPECT_FALSE(f.con.isTerminal());
+
+    c.draw(f.con);
+    f.con.write("drawn", 5);
+    std::string taken = f.pump();
+    const std::string enter = "\033[?1049h";
+    ASSERT_EQ(taken.compare(0, enter.size(), enter), 0) << "the alternate screen first";
+    f.term.feed(taken.substr(enter.size()));
+    EXPECT_EQ(f.term.bells, 0) << "the bell rang in place already";
+    expectTerminalShows(f.term, f.con.screen(), 100, 40);
+    if (std::string(c.name) != "cls") {
+      EXPECT_EQ(f.term.cell(0, 1).ch, 't') << "what was printed is on it";
+    }
+    EXPECT_TRUE(f.con.isTerminal());
+
+    f.con.restore();
+    std::string back = f.pump();
+    const std::string leave = "\033[?1049l";
+    ASSERT_GE(back.size(), leave.size());
+    EXPECT_EQ(back.substr(back.size() - leave.size()), leave) << "nothing drawn after leaving it";
+    EXPECT_NE(back.find("\033[?25h"), std::string::npos) << "the cursor shows again";
+    f.con.write("after\n", 6);
+    EXPECT_EQ(f.pump(), "after\n") << "in place again";
+  }
+}
+
+TEST(HostConsoleTest, CommandStyleReportsGoToStandardErrorInOrder) {
+  std::string log;
+  OrderSink out(&log, 'o'), err(&log, 'e');
+  HostConsole con(&out, HostConsole::Mode::Stream);
+  con.setRenderInterval(0);
+  con.setCommandStyle(&err, false);
+  Console& c = con;
+  c.write("text\n\r", 6);
+  c.writeError("Error running script 'C:\\A.ZSC' : Syntax error.\r\n");
+  c.gotoXY(3, 3);  // a pipe: nothing is drawn
+  c.writeStdout("more\n");
+  c.restore();
+  EXPECT_EQ(log, "otext\n|eError running script 'C:\\A.ZSC' : Syntax error.\n|omore\n|");
+
+  // The shell's console keeps reports with the output, as they are.
+  CaptureSink plain;
+  HostConsole shell(&plain, HostConsole::Mode::Stream);
+  static_cast<Console&>(shell).writeError("x.\r\n");
+  shell.flush();
+  EXPECT_EQ(plain.bytes, "x.\r\n");
+}
+
+// A report made while the alternate screen shows would vanish with it: it
+// waits until the terminal is back.
+TEST(HostConsoleTest, CommandStyleHoldsReportsWhileTheScreenIsTaken) {
+  InPlaceFixture f;
+  Console& c = f.con;
+  c.clearWindow();
+  c.writeError("Error one.\r\n");
+  c.writeError("Error two.\r\n");
+  f.pump();
+  EXPECT_EQ(f.errors.bytes, "");
+  f.con.restore();
+  EXPECT_EQ(f.errors.bytes, "Error one.\nError two.\n");
+  c.writeError("late.\r\n");
+  EXPECT_EQ(f.errors.bytes, "Error one.\nError two.\nlate.\n");
 }
 
 // ---- Keys --------------------------------------------------------------
