@@ -7,6 +7,7 @@
 #include "language/References.h"
 #include "language/Statements.h"
 #include "language/Temporaries.h"
+#include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
 
@@ -14,7 +15,6 @@ namespace zarn {
 
 namespace {
 
-#define EVAL_INLINE inline __attribute__((always_inline))
 
 int outOfMemory(Interpreter& in) {
   reportErrorHere(in, ERR_OUT_OF_MEMORY);
@@ -37,6 +37,7 @@ struct Eval {
   Lexer& lx;
   bool eager;
   Lexer::CachedToken* t;
+  CallFrame* frame;  // the running call, null during the pre-scan
 
   EVAL_INLINE TokenCode code() const { return t ? t->code : lx.code(); }
   EVAL_INLINE void next() {
@@ -57,63 +58,14 @@ struct Eval {
   void resume() { t = lx.currentCached(); }
 };
 
-// The value of a level while it is computed: a plain integer (no members, no
-// attachment) held here, or what its variable holds. The target of the
-// expression is the first level's variable; a right operand's variable is a
-// temporary, made when first needed. A level's right operands all go to one
-// Value, so an empty operand "()" gives the previous right operand again.
-class Value {
- public:
-  explicit Value(Variable& home) : home_(&home) {}
-  Value() = default;
-  ~Value() {
-    if (owned_) releaseTemp(home_);
-  }
-  Value(const Value&) = delete;
-  Value& operator=(const Value&) = delete;
+using Value = ExpressionValue;
 
-  bool isInt = false;
-  i32 i = 0;
-
-  void setInt(i32 n) {
-    isInt = true;
-    i = n;
-  }
-  // The variable that receives a new value; null when memory runs out.
-  Variable* place() {
-    if (!home_) {
-      home_ = acquireTemp();
-      owned_ = home_ != nullptr;
-    }
-    isInt = false;
-    return home_;
-  }
-  // The variable holding the value; null when memory runs out.
-  Variable* var() {
-    const bool wasInt = isInt;
-    Variable* v = place();
-    if (v && wasInt) v->setInt(i);
-    return v;
-  }
-  // The value taken from a variable; false when memory runs out.
-  EVAL_INLINE bool take(const Variable& v) {
-    if (v.type() == VT_INTEGER && !v.members().first() && !v.attachment()) {
-      setInt(v.intValue());
-      return true;
-    }
-    return copy(v);
-  }
-
- private:
-  __attribute__((noinline)) bool copy(const Variable& v) {
-    Variable* p = place();
-    if (!p) return false;
-    p->copyFrom(v);
-    return true;
-  }
-  Variable* home_ = nullptr;
-  bool owned_ = false;
-};
+// An operand's variable read into `v`. In place, the copy goes to the target
+// at once, by copyFrom (a counter started from its own member, FOR m =
+// m.start, is what copyFrom makes of that).
+EVAL_INLINE bool takeVariable(Eval& e, Value& v, const Variable& var) {
+  return e.eager ? v.copy(var) : v.take(var);
+}
 
 int fail(Eval& e, u16 code, const char* argument = nullptr) {
   e.sync();
@@ -250,8 +202,12 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     Variable* destination = v.place();
     if (!text || !destination) return outOfMemory(in);
     if (!CallSubroutine(in, text->c_str(), *destination, ref.note)) return 0;
+    // A plain integer goes on in machine form.
+    if (!e.eager && destination->type() == VT_INTEGER && !destination->members().first() &&
+        !destination->attachment())
+      v.setInt(destination->intValue());
     e.next();
-    return settle(e, v);
+    return 1;
   }
   // The token after the reference is current: it is the lookahead.
   int ok;
@@ -261,7 +217,7 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     ok = text && target ? readInitialiserReference(in, *text, *target) : outOfMemory(in);
   } else {
     Variable* var = nullptr;
-    ok = ResolveNameReference(in, ref, var) && (v.take(*var) || outOfMemory(in));
+    ok = ResolveNameReference(in, ref, var) && (takeVariable(e, v, *var) || outOfMemory(in));
   }
   e.resume();
   return ok;
@@ -277,13 +233,14 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
       return settle(e, v);
     case TK_IDENTIFIER: {
       // A bare name already resolved in this call: its note has the variable.
-      if (t && t->plain) {
+      if (t && t->plain && e.frame) {
         TokenNote* note = NoteOfSlot(e.in, (i32)t->slot);
-        if (note && note->frameSerial == CurrentFrameSerial(e.in)) {
+        Variable* known;
+        if (note && (known = NotedVariable(*note, *e.frame))) {
           e.next();
           TokenCode next = e.code();
           if (next != TK_LPAREN && next != TK_LBRACKET)
-            return v.take(*note->target) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
+            return takeVariable(e, v, *known) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
           e.sync();
           return nameOperand(e, v, &t->text, note);
         }
@@ -405,7 +362,7 @@ int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
 namespace {
 
-int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
+int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -415,11 +372,10 @@ int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
     }
     return 1;
   }
-  Eval e{in, lx, inPlace || in.callStack.count() == 0, lx.currentCached()};
-  Value v(target);
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  Eval e{in, lx, inPlace || !frame, lx.currentCached(), frame};
   if (!logical(e, v)) return 0;
   e.sync();
-  if (v.isInt) target.setInt(v.i);
   if (lx.code() != TK_NONE) lx.ungetToken();
   return 1;
 }
@@ -427,9 +383,23 @@ int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
 }  // namespace
 
 int EvalExpression(Interpreter& in, Variable& target, int required) {
-  return evaluate(in, target, required, false);
+  Value v(target);
+  if (!evaluate(in, v, required, false)) return 0;
+  if (v.isInt) target.setInt(v.i);
+  return 1;
 }
 
-int EvalExpressionInPlace(Interpreter& in, Variable& target) { return evaluate(in, target, 1, true); }
+int EvalExpressionInPlace(Interpreter& in, Variable& target) {
+  Value v(target);
+  return evaluate(in, v, 1, true);
+}
+
+int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
+
+int IsTrue(const ExpressionValue& value) {
+  if (value.isInt) return value.i != 0;
+  const Variable* v = value.made();
+  return v && IsTrue(*v);
+}
 
 }  // namespace zarn

@@ -22,6 +22,12 @@ void flushConsole() {
   if (Console* c = platform().console) c->flush();
 }
 
+// Nobody sees what a key would answer once the output's reader has gone.
+bool outputGone() {
+  Console* c = platform().console;
+  return c && c->outputGone();
+}
+
 }  // namespace
 
 // The shell keeps typed keys unseen from the start. A command (zsc) leaves
@@ -152,6 +158,7 @@ int HostKeyboard::takeTerminalKey() {
 }
 
 int HostKeyboard::readKey() {
+  if (outputGone()) return -1;
   if (pendingScan_ >= 0) {
     int scan = pendingScan_;
     pendingScan_ = -1;
@@ -161,6 +168,7 @@ int HostKeyboard::readKey() {
 }
 
 bool HostKeyboard::keyWaiting() {
+  if (outputGone()) return false;
   if (pendingScan_ >= 0) return true;
   if (terminal_) {
     if (terminalKeyAhead()) return true;
