@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# run_example.sh ZARN EXAMPLE.zsc
+# run_example.sh ZARN EXAMPLE.zsc [FOLDER]
 # Runs one script of examples/ through the shell in stream mode, in a fresh
 # temporary copy of the files of examples/ (whose times are all set to
-# 3 March 2009, 14:05 local time, so that listings show fixed dates).
+# 3 March 2009, 14:05 local time, so that listings show fixed dates), or in
+# FOLDER, such a copy made by the caller and used by several runs.
 # - Standard input is examples/input/NAME.in when it exists: the whole
 #   session as typed, its first line the command line that runs the example,
 #   then the keys and lines the example reads. Otherwise it is "NAME.zsc".
@@ -19,12 +20,16 @@ examples=$(dirname "$script")
 name=$(basename "$script" .zsc)
 input=$examples/input/$name.in
 expected=$examples/expected/$name.out
-work=$(mktemp -d)
 out=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work" "$out"' EXIT
-
-find "$examples" -maxdepth 1 -type f -exec cp {} "$work/" \;
-touch -d '2009-03-03 14:05:00' "$work"/*
+if [ $# -ge 3 ]; then
+  work=$(realpath "$3")
+  trap 'rm -rf "$out"' EXIT
+else
+  work=$(mktemp -d)
+  trap 'chmod -R u+w "$work"; rm -rf "$work" "$out"' EXIT
+  find "$examples" -maxdepth 1 -type f -exec cp {} "$work/" \;
+  touch -d '2009-03-03 14:05:00' "$work"/*
+fi
 cd "$work"
 unset ZARN_DRIVES
 if [ -f "$input" ]; then
