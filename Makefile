@@ -14,11 +14,12 @@ FUZZ_TARGETS  = fuzz_argscan fuzz_envblock fuzz_lexer fuzz_script fuzz_variable
 # pages and the manual under /tmp/stage/opt/z (bin, share/man, share/doc/zarn).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+DOS_BUILD  ?= build-dos
 
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake -S . --log-level=WARNING -B
 
-.PHONY: all build run test test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all build run test dos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -61,7 +62,11 @@ fuzz-smoke: fuzz-build
 	bash tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) 60
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DOS_BUILD)
+
+# ZARN.EXE, the DOS program (docs/dos.md): platform/dos/dos.mk.
+dos:
+	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) -j $(JOBS)
 
 # Times ZARN against the shells and interpreters people would pick instead.
 bench: build

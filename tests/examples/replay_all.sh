@@ -2,7 +2,7 @@
 # replay_all.sh ZARN EXAMPLES
 # Replays every recorded session of EXAMPLES/input, as the manual shows it
 # done by hand: all in one folder (a copy of EXAMPLES, dated as
-# run_example.sh dates it), one after another, twice over. Each replay must
+# run_transcript.sh dates it), one after another, twice over. Each replay must
 # give its recorded output every time, so no session may leave a file that
 # changes another one (or itself when it runs again).
 set -u
@@ -17,7 +17,7 @@ failures=0
 for round in 1 2; do
   for input in "$examples"/input/*.in; do
     name=$(basename "$input" .in)
-    if ! bash "$here/run_example.sh" "$zarn" "$examples/$name.zsc" "$work"; then
+    if ! bash "$here/../run_transcript.sh" example "$zarn" "$examples/$name.zsc" "$work"; then
       echo "FAIL: $name.in, round $round, after the sessions before it"
       failures=$((failures + 1))
     fi
