@@ -62,6 +62,13 @@ class String : public HeapObject, private ByteBuffer {
   i16 length_ = 0;
 };
 
+// Parts of a text: false only when memory runs out (`out` is then empty).
+// A negative length or count below -1 gives the empty text; count -1 takes
+// the rest.
+bool left(const String& s, i32 n, String& out);
+bool right(const String& s, i32 n, String& out);
+bool mid(const String& s, i32 start, i32 count, String& out);
+// The same, empty when memory runs out.
 String left(const String& s, i32 n);
 String right(const String& s, i32 n);
 String mid(const String& s, i32 start, i32 count);

@@ -262,24 +262,22 @@ void Variable::modSlow(const Variable& r) {
   setInt(b == 0 ? 0 : wrapMod(asInt(), b));
 }
 
-void Variable::concat(const Variable& r) {
+bool Variable::concat(const Variable& r) {
   if (type_ != VT_STRING) {
     String own;
-    toString(own);
-    setString(own);
+    if (!toString(own) || !setString(own)) return false;
   }
   if (r.type_ == VT_STRING) {
+    if (r.string_.length() == 0) return true;
     if (&r == this) {
       String copy(r.string_);
-      string_.append(copy);
-    } else {
-      string_.append(r.string_);
+      return string_.appendBytes(copy.c_str(), copy.length());
     }
-  } else {
-    String t;
-    r.toString(t);
-    string_.append(t);
+    return string_.appendBytes(r.string_.c_str(), r.string_.length());
   }
+  String t;
+  if (!r.toString(t)) return false;
+  return string_.appendBytes(t.c_str(), t.length());
 }
 
 void Variable::bitAnd(const Variable& r) { setInt((i32)((u32)asInt() & (u32)r.asInt())); }

@@ -135,7 +135,9 @@ class Variable : public NamedObject {
     else
       modSlow(r);
   }
-  void concat(const Variable& r);
+  // False when the whole text cannot be made (past String::kMaxLength or
+  // out of memory); the left text is then unchanged.
+  bool concat(const Variable& r);
   void bitAnd(const Variable& r);
   void bitOr(const Variable& r);
   void bitXor(const Variable& r);

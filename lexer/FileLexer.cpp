@@ -82,6 +82,7 @@ bool FileLexer::seek(const SourcePosition& pos) {
   pos_ = pos.filePos < 0 ? 0 : (size_t)pos.filePos;
   if (pos_ > size_) pos_ = size_;
   line_ = (i16)pos.line;
+  lineChanged();
   lineAdvancePending_ = pos.lineAdvancePending != 0;
   token_.name().clear();
   text_ = &token_.name();

@@ -21,6 +21,12 @@ void flushConsole() {
   if (Console* c = platform().console) c->flush();
 }
 
+// Nobody sees what a key would answer once the output's reader has gone.
+bool outputGone() {
+  Console* c = platform().console;
+  return c && c->outputGone();
+}
+
 }  // namespace
 
 HostKeyboard::HostKeyboard(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
@@ -148,6 +154,7 @@ int HostKeyboard::takeTerminalKey() {
 }
 
 int HostKeyboard::readKey() {
+  if (outputGone()) return -1;
   if (pendingScan_ >= 0) {
     int scan = pendingScan_;
     pendingScan_ = -1;
@@ -157,6 +164,7 @@ int HostKeyboard::readKey() {
 }
 
 bool HostKeyboard::keyWaiting() {
+  if (outputGone()) return false;
   if (pendingScan_ >= 0) return true;
   if (terminal_) {
     if (terminalKeyAhead()) return true;

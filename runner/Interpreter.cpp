@@ -4,6 +4,7 @@
 
 #include "builtins/BuiltinArgs.h"
 #include "core/Memory.h"
+#include "language/TokenNotes.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/Stack.h"
@@ -35,7 +36,7 @@ Interpreter::Interpreter() {
   exitRequested = 0;
 }
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter() { delete notes; }
 
 const BuiltinEntry* Interpreter::findBuiltin(const char* name) { return findBuiltinEntry(name); }
 

@@ -6,6 +6,7 @@
 #include "language/References.h"
 #include "language/Statements.h"
 #include "language/Subroutine.h"
+#include "platform/FileSystem.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
@@ -14,7 +15,8 @@
 namespace zarn {
 
 namespace {
-constexpr int kPathBufferSize = 1024;
+// The script's full path: as long as the host allows.
+constexpr int kPathBufferSize = kMaxPath;
 }
 
 Subroutine* findSubroutine(Interpreter& in, const char* name) {

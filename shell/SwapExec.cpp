@@ -19,7 +19,7 @@ constexpr int kNoMemory = 8;
 constexpr int kTailTooLong = 20;
 
 // Room for a DOS path with an added extension.
-constexpr size_t kPathSize = FindRecord::kMaxPath;
+constexpr size_t kPathSize = kMaxPath;
 constexpr size_t kExtensionLength = 4;
 
 u8 swapOptionByte = 255;

@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "CaptureSink.h"
 #include "platform/HostKeyboard.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
 
 namespace zarn {
 namespace {
-
-class CaptureSink : public OutputSink {
- public:
-  void write(const char* data, size_t n) override { bytes.append(data, n); }
-  std::string bytes;
-};
 
 // ---- Stream mode -------------------------------------------------------
 
