@@ -19,7 +19,7 @@ DOS_BUILD  ?= build-dos
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake -S . --log-level=WARNING -B
 
-.PHONY: all build run test dos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all build run test dos test-dos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -67,6 +67,12 @@ clean:
 # ZARN.EXE, the DOS program (docs/dos.md): platform/dos/dos.mk.
 dos:
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) -j $(JOBS)
+
+# The script tests, the examples and the DOS sessions through ZARN.EXE in
+# one headless DOSBox session (tests/dos/run_dos_tests.sh).
+test-dos: dos
+	nasm -f bin tests/dos/CHILD.ASM -o $(DOS_BUILD)/CHILD.COM
+	bash tests/dos/run_dos_tests.sh $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM
 
 # Times ZARN against the shells and interpreters people would pick instead.
 bench: build

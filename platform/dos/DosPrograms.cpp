@@ -35,6 +35,9 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
       return result;
     }
     if (tailLength > (size_t)kMaxCommandTail) tailLength = kMaxCommandTail;
+    // Before the pieces go into the transfer buffer: handing the console
+    // over writes out what it holds through that buffer.
+    handover.beforeChild();
     char* buffer = transferBuffer();
     std::memcpy(buffer + kPathAt, path, pathLength + 1);
     // The tail as DOS keeps it: its length, the characters, a carriage return.
@@ -55,7 +58,6 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     block.fcb2Offset = transferOffset(kFcbAt + 37);
     std::memcpy(buffer + kBlockAt, &block, sizeof block);
 
-    handover.beforeChild();
     RealRegs r;
     r.eax = 0x4B00;
     r.ds = r.es = transferSegment();
