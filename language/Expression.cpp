@@ -48,7 +48,8 @@ struct Eval {
   bool walkBroken = false;  // a token was not in the cache
 
   void record(FlatExpression::Kind kind, TokenCode code = 0, i32 value = 0, TokenNote* note = nullptr,
-              const String* name = nullptr) {
+              const String* name = nullptr, const FlatExpression* index = nullptr,
+              Lexer::CachedToken* token = nullptr) {
     if (!flat) return;
     if (kind == FlatExpression::kOperator && flat->count > 1) {
       // An operator right after its right operand takes the operand in.
@@ -62,8 +63,8 @@ struct Eval {
       }
     }
     if (flat->count == FlatExpression::kMaxOps) return dropFlat();
-    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, name};
-    if (kind == FlatExpression::kInteger || kind == FlatExpression::kName) {
+    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, name, index, token};
+    if (kind == FlatExpression::kInteger || kind == FlatExpression::kName || kind == FlatExpression::kElement) {
       if (++flat->depth > FlatExpression::kMaxDepth) return dropFlat();
       if (flat->depth > flat->maxDepth) flat->maxDepth = flat->depth;
     } else if (kind == FlatExpression::kOperator) {
@@ -230,10 +231,24 @@ __attribute__((noinline)) int applyToVariables(Eval& e, TokenCode op, Value& l, 
 
 int logical(Eval& e, Value& v);
 
+// name "[" index "]" read with an integer index, `token` the name's: into
+// the flat form when the index has one.
+void recordElement(Eval& e, TokenNote* note, Lexer::CachedToken* token) {
+  Lexer::CachedToken* bracket = e.lx.cachedAfter(token);
+  Lexer::CachedToken* first = bracket ? e.lx.cachedAfter(bracket) : nullptr;
+  TokenNote* start = first ? NoteAt(e.in, (i32)first->slot) : nullptr;
+  if (!start || !start->flat) return e.dropFlat();
+  e.record(FlatExpression::kElement, 0, 0, note, &token->text, start->flat, token);
+}
+
 // A reference or a call, with its identifier current; or with the token
 // after it current when `name` (the identifier's text in the token cache) is
 // given, with its note. The reader is current.
-__attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note) {
+//
+// `token` is the identifier's entry in the token cache (null when it has
+// none): an element whose index has a flat form goes into the flat form.
+__attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note,
+                                          Lexer::CachedToken* token) {
   Interpreter& in = e.in;
   Lexer& lx = e.lx;
   NameReference ref;
@@ -267,6 +282,8 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
   } else {
     if (ref.note && ref.cachedName && !ref.element[0] && !ref.whole)
       e.record(FlatExpression::kName, 0, 0, ref.note, ref.cachedName);
+    else if (e.flat && ref.note && ref.element[0] && ref.elementHashKnown && token)
+      recordElement(e, ref.note, token);
     else
       e.dropFlat();
     Variable* var = nullptr;
@@ -298,11 +315,11 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
             return takeVariable(e, v, *known) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
           }
           e.sync();
-          return nameOperand(e, v, &t->text, note);
+          return nameOperand(e, v, &t->text, note, t);
         }
       }
       e.sync();
-      return nameOperand(e, v, nullptr, nullptr);
+      return nameOperand(e, v, nullptr, nullptr, t && t->plain ? t : nullptr);
     }
     case TK_REAL: {
       e.dropFlat();
@@ -425,7 +442,10 @@ namespace {
 // A later run of an expression from its flat form, with its first token
 // current: the operands in order, each operator applied as its right operand
 // is known, as the descent does.
-int runFlat(Eval& e, const FlatExpression& f, Value& target) {
+int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note, Lexer::CachedToken* token);
+
+// `nested` for the index of an element: the reader stays where it is.
+int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
@@ -447,6 +467,29 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target) {
           ok = 0;
         else if (!stack[++n]->take(*var))
           ok = fail(e, ERR_OUT_OF_MEMORY);
+        break;
+      }
+      case FlatExpression::kElement: {
+        Value index;
+        Variable* array = nullptr;
+        if (!runFlat(e, *op->index, index, true)) {
+          ok = 0;
+        } else if (!index.isInt) {
+          // Any other index is the descent's, from the name on (the index
+          // is read again: being flat, it runs no call).
+          e.lx.takeCached(op->token);
+          e.lx.nextToken();  // the "["
+          Value& v = *stack[++n];
+          ok = nameOperand(e, v, op->name, op->note, nullptr);
+          e.t = nullptr;
+        } else if (!(array = NotedVariable(*op->note, *e.frame)) &&
+                   !ResolvePlainName(e.in, op->name->c_str(), op->note, array)) {
+          ok = 0;
+        } else if (Variable* element = IntegerElement(e.in, *array, index.i)) {
+          if (!stack[++n]->take(*element)) ok = fail(e, ERR_OUT_OF_MEMORY);
+        } else {
+          ok = 0;
+        }
         break;
       }
       case FlatExpression::kNegate: {
@@ -481,7 +524,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target) {
     }
   }
   for (int k = 1; k < depth; ++k) spare[k - 1].~Value();
-  if (ok) e.lx.takeCached(f.end);
+  if (ok && !nested) e.lx.takeCached(f.end);
   return ok;
 }
 
@@ -503,7 +546,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
   if (!e.eager && e.t && ((e.notes && (start = e.notes[e.t->slot])) || (start = NoteAt(in, (i32)e.t->slot)))) {
     if (start->flat) {
       e.t = nullptr;
-      if (!runFlat(e, *start->flat, v)) return 0;
+      if (!runFlat(e, *start->flat, v, false)) return 0;
       lx.ungetToken();
       return 1;
     }

@@ -67,6 +67,9 @@ inline Variable* NotedVariable(TokenNote& note, CallFrame& frame) {
 // The variable a bare name without dots names in the running call, found
 // through its note when it has one (and noted there).
 int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out);
+// The element [index] of `array`, made when missing; null (reported) when
+// memory runs out.
+Variable* IntegerElement(Interpreter& in, Variable& array, i32 index);
 // NotedVariable for a reference that is a bare name, in the running call.
 inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
   if (!ref.note || ref.element[0] || ref.whole) return nullptr;
