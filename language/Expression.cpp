@@ -164,26 +164,30 @@ EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
   if (l.isInt && r.isInt && op != TK_CONCAT) {
     i32& v = l.i;
     const i32 w = r.i;
-    switch (op) {
-      case TK_MUL: v = wrapMul(v, w); break;
-      case TK_DIV:
-      case TK_MOD:
+    // By the low six bits of the code, which tell every operator apart.
+    switch (op & 0x3F) {
+      case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
+      case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
+      case TK_MUL & 0x3F: v = wrapMul(v, w); break;
+      case TK_DIV & 0x3F:
         if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
-        v = op == TK_DIV ? wrapDiv(v, w) : wrapMod(v, w);
+        v = wrapDiv(v, w);
         break;
-      case TK_PLUS: v = wrapAdd(v, w); break;
-      case TK_MINUS: v = wrapSub(v, w); break;
-      case TK_BITAND: v = (i32)((u32)v & (u32)w); break;
-      case TK_BITOR: v = (i32)((u32)v | (u32)w); break;
-      case TK_BITXOR: v = (i32)((u32)v ^ (u32)w); break;
-      case TK_EQ: v = v == w; break;
-      case TK_NE: v = v != w; break;
-      case TK_LT: v = v < w; break;
-      case TK_GT: v = v > w; break;
-      case TK_LE: v = v <= w; break;
-      case TK_GE: v = v >= w; break;
-      case TK_AND: v = (v != 0) && (w != 0); break;
-      default: v = (v != 0) || (w != 0); break;  // TK_OR
+      case TK_MOD & 0x3F:
+        if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
+        v = wrapMod(v, w);
+        break;
+      case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
+      case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
+      case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
+      case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
+      case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
+      case TK_EQ & 0x3F: v = v == w; break;
+      case TK_NE & 0x3F: v = v != w; break;
+      case TK_LT & 0x3F: v = v < w; break;
+      case TK_GT & 0x3F: v = v > w; break;
+      case TK_LE & 0x3F: v = v <= w; break;
+      default: v = v >= w; break;  // TK_GE
     }
     return settle(e, l);
   }
@@ -540,18 +544,21 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
   }
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   Eval e{in, lx, inPlace || !frame, frame};
-  e.resume();
   // The note of the first token keeps the flat form, or makes it now.
+  Lexer::CachedToken* first = lx.currentCached();
   TokenNote* start = nullptr;
-  if (!e.eager && e.t && ((e.notes && (start = e.notes[e.t->slot])) || (start = NoteAt(in, (i32)e.t->slot)))) {
-    if (start->flat) {
-      e.t = nullptr;
+  if (!e.eager && first) {
+    TokenNote* const* notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
+    start = notes ? notes[first->slot] : nullptr;
+    if (start && start->flat) {
       if (!runFlat(e, *start->flat, v, false)) return 0;
       lx.ungetToken();
       return 1;
     }
-    if (!start->notFlat) e.flat = new FlatExpression();
+    if (!start) start = NoteAt(in, (i32)first->slot);
+    if (start && !start->notFlat) e.flat = new FlatExpression();
   }
+  e.resume();
   if (!logical(e, v)) {
     e.dropFlat();
     return 0;

@@ -51,6 +51,17 @@ int ReadNameReference(Interpreter& in, NameReference& ref);
 // or name), note and generation, and the token after the identifier is
 // current.
 int ReadNameReferenceRest(Interpreter& in, NameReference& ref);
+// The same, with a bare name from the token cache taken here.
+inline int ReadReferenceOfName(Interpreter& in, NameReference& ref) {
+  Lexer& lx = in.reader();
+  if (!lx.plainCachedName() || lx.tokenHeldBack()) return ReadNameReference(in, ref);
+  ref.element[0] = 0;
+  ref.note = NameNote(in);
+  ref.generation = lx.cacheGeneration();
+  ref.cachedName = &lx.text();
+  if (lx.nextToken() != TK_LBRACKET) return 1;
+  return ReadNameReferenceRest(in, ref);
+}
 // Finds (or makes) the variable `ref` names. A call frame must exist.
 int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out);
 // The variable a bare name's note gives in the call `frame`: the one it
