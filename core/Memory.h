@@ -26,16 +26,11 @@ constexpr bool kMemoryPooling = true;
 void* memAlloc(size_t n);  // null on failure; n == 0 gives a valid 1-byte block
 void memFree(void* p);     // null is ignored
 
-// Pooled blocks are carved from chunks. When `advise` is set, the largest
-// chunks, and large blocks rounded up to whole chunks, are aligned to their
-// size and `advise` is told of each one as it is made, so the platform can
-// back it with large pages; without it they are plain blocks of the heap.
-// The platform sets the size of the large chunks (a power of two, 2 MiB
-// unless set) before the first allocation: a host with large pages wants
-// them big, a machine with a few megabytes small.
+// Pooled blocks are carved from chunks. The platform sets the size of the
+// large chunks (2 MiB unless set) before the first allocation: a machine
+// with a few megabytes wants them small.
 void memSetLargeChunk(size_t bytes);
 size_t memLargeChunk();
-void memSetChunkAdvice(void (*advise)(void* chunk, size_t bytes));
 
 void memSetBudget(size_t bytes);
 size_t memBudget();

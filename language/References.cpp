@@ -37,7 +37,10 @@ Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name, cons
     outOfMemory(in);
     return nullptr;
   }
-  list.append(v, hash);
+  if (!list.append(v, hash)) {
+    outOfMemory(in);
+    return nullptr;
+  }
   return v;
 }
 
@@ -453,8 +456,11 @@ int DefineGlobal(Interpreter& in, u16 keyword) {
   if (!v) {
     v = new Variable(keyword == TK_CONST);
     if (!v) return outOfMemory(in);
-    in.globals.append(v);
-    if (!v->setName(head)) return outOfMemory(in);
+    if (!v->setName(head)) {
+      delete v;
+      return outOfMemory(in);
+    }
+    if (!in.globals.append(v)) return outOfMemory(in);
   }
   if (restStart >= 0 && !ResolveMembers(in, *v, text.c_str() + restStart, v)) return 0;
   if (lx.nextToken() != TK_EQ) {

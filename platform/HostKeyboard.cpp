@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/Console.h"
+#include "platform/ConsoleStyle.h"
 #include "platform/HostServices.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
@@ -21,10 +22,19 @@ void flushConsole() {
   if (Console* c = platform().console) c->flush();
 }
 
+// Nobody sees what a key would answer once the output's reader has gone.
+bool outputGone() {
+  Console* c = platform().console;
+  return c && c->outputGone();
+}
+
 }  // namespace
 
+// The shell keeps typed keys unseen from the start. A command (zsc) leaves
+// the terminal's modes alone until it reads a key, so that a pager reading
+// the same terminal (zsc x.zsc | less) keeps its own.
 HostKeyboard::HostKeyboard(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
-  if (terminal_) terminalSetInputMode(InputMode::Idle);
+  if (terminal_ && consoleStyle() == ConsoleStyle::Shell) terminalSetInputMode(InputMode::Idle);
 }
 
 HostKeyboard::~HostKeyboard() {
@@ -148,6 +158,7 @@ int HostKeyboard::takeTerminalKey() {
 }
 
 int HostKeyboard::readKey() {
+  if (outputGone()) return -1;
   if (pendingScan_ >= 0) {
     int scan = pendingScan_;
     pendingScan_ = -1;
@@ -157,6 +168,7 @@ int HostKeyboard::readKey() {
 }
 
 bool HostKeyboard::keyWaiting() {
+  if (outputGone()) return false;
   if (pendingScan_ >= 0) return true;
   if (terminal_) {
     if (terminalKeyAhead()) return true;

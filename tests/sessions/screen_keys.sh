@@ -4,26 +4,8 @@
 # the keys after it. A line feed, a carriage return or the pair is one Enter
 # (13). At the end of the input getkey gives 0 and getstr what was typed.
 set -u
-zarn=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-status=0
-
-# check WHAT EXPECTED ACTUAL
-check() {
-  if [ "$2" != "$3" ]; then
-    echo "$1: output differs:"
-    diff <(printf '%s' "$2" | cat -A) <(printf '%s' "$3" | cat -A)
-    status=1
-  fi
-}
-
-# Runs zarn with standard input $1; prints everything after the banner.
-session() {
-  printf '%s' "$1" | "$zarn" 2>&1 | tail -n +3
-  printf x  # keeps trailing line feeds through $( )
-}
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
 
 cat > keys.zsc <<'ZSC'
 sub main()
@@ -63,8 +45,8 @@ expected+=$'off: hello\n[hello]\n'
 expected+=$'at the end: par\n[par]\n'
 expected+=$'key? 0,0,0\n'
 expected+=$'\n>'
-actual=$(session "$input")
-check keys "$expected" "${actual%x}"
+session_raw "$input"
+expect_text keys "$expected"
 
 # A time-out at the end of the input runs its course: more than one second
 # (19 ticks of 1/18.2 s), then 0.
@@ -74,11 +56,10 @@ sub main()
 end sub
 ZSC
 start=$(date +%s%N)
-actual=$(session $'timeout.zsc\n')
+session_raw $'timeout.zsc\n'
 elapsed=$((($(date +%s%N) - start) / 1000000))
-check timeout $'\n>timeout.zsc\nwait: 0\n\n>' "${actual%x}"
+expect_text timeout $'\n>timeout.zsc\nwait: 0\n\n>'
 if [ "$elapsed" -lt 950 ] || [ "$elapsed" -gt 5000 ]; then
-  echo "timeout: getkey with 1 second took $elapsed ms"
-  status=1
+  fail "timeout: getkey with 1 second took $elapsed ms"
 fi
-exit $status
+session_end

@@ -1,20 +1,17 @@
 // The console and text-screen built-in bodies, called as the call statement
-// calls them: arguments in the locals of the last call frame. The console is
-// a stream console whose virtual screen the tests inspect; keys and clock
-// ticks are scripted.
+// calls them: arguments in the locals of the last call frame, on the fake
+// machine: the tests inspect its stream console's virtual screen and script
+// its keys and clock ticks.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "FakeMachine.h"
 #include "builtins/Builtins.h"
 #include "builtins/DosInterpreter.h"
 #include "builtins/TextBlock.h"
 #include "core/Memory.h"
-#include "platform/Clock.h"
-#include "platform/HostConsole.h"
-#include "platform/Keyboard.h"
-#include "platform/Platform.h"
 #include "runner/CallFrame.h"
 #include "core/ProcessState.h"
 
@@ -22,38 +19,6 @@ namespace zarn {
 namespace {
 
 using Body = u16 (*)(Interpreter&);
-
-class CaptureSink : public OutputSink {
- public:
-  void write(const char* data, size_t n) override { bytes.append(data, n); }
-  std::string bytes;
-};
-
-// Hands out the given keys, then -1 for ever.
-class ScriptedKeyboard : public Keyboard {
- public:
-  bool keyWaiting() override { return next < keys.size(); }
-  int readKey() override {
-    ++reads;
-    return next < keys.size() ? keys[next++] : -1;
-  }
-  std::vector<int> keys;
-  size_t next = 0;
-  int reads = 0;
-};
-
-// Every look at the tick counter finds it one tick further on.
-class SteppingClock : public Clock {
- public:
-  u64 monotonicMs() override { return ms; }
-  u32 ticks() override { return tick++; }
-  void now(DateTime&) override {}
-  void waitUntil(u64 deadline) override {
-    if (deadline > ms) ms = deadline;
-  }
-  u32 tick = 0;
-  u64 ms = 0;
-};
 
 // A script argument: an integer or a text.
 struct Arg {
@@ -73,17 +38,14 @@ std::vector<int> keysOf(const std::string& text) {
 class ConsoleBuiltinsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform p = saved_;
-    p.console = &console_;
-    p.keyboard = &keys_;
-    p.clock = &clock_;
-    setPlatform(p);
+    // Every look at the tick counter finds it one tick further on.
+    clock_.tickPerLook = true;
+    clock_.ms = 0;
     textScreenEnabled = 1;
     frame_ = new CallFrame();
     in_.callStack.append(frame_);
   }
   void TearDown() override {
-    setPlatform(saved_);
     textScreenEnabled = savedSwitch_;
   }
 
@@ -126,13 +88,13 @@ class ConsoleBuiltinsTest : public ::testing::Test {
     return s;
   }
 
-  CaptureSink sink_;
-  HostConsole console_{&sink_, HostConsole::Mode::Stream};
-  ScriptedKeyboard keys_;
-  SteppingClock clock_;
+  FakeMachine machine_;
+  FakeConsole& console_ = machine_.console;
+  CaptureSink& sink_ = console_.capture();
+  FakeKeyboard& keys_ = machine_.keyboard;
+  FakeClock& clock_ = machine_.clock;
   DosInterpreter in_;
   CallFrame* frame_ = nullptr;
-  Platform saved_ = platform();
   u16 savedSwitch_ = textScreenEnabled;
 };
 
