@@ -313,6 +313,10 @@ int resolveName(Interpreter& in, const char* name, TokenNote* note, Variable*& o
 
 }  // namespace
 
+int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
+  return resolveName(in, name, note, out);
+}
+
 int ReadIndexParts(Interpreter& in, String& text) {
   if (!readIndexParts(in, text)) return 0;
   in.reader().ungetToken();

@@ -64,6 +64,9 @@ inline Variable* NotedVariable(TokenNote& note, CallFrame& frame) {
   note.target = static_cast<Variable*>(n);
   return note.target;
 }
+// The variable a bare name without dots names in the running call, found
+// through its note when it has one (and noted there).
+int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out);
 // NotedVariable for a reference that is a bare name, in the running call.
 inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
   if (!ref.note || ref.element[0] || ref.whole) return nullptr;

@@ -386,7 +386,11 @@ void HostConsole::render() {
   lastRenderMs_ = steadyMs();
   if (ownsTerminal_) {
     if (terminalTakeResized()) querySize();
-    if (terminalTakeContinued()) fullRepaint_ = true;
+    if (terminalTakeContinued()) {
+      fullRepaint_ = true;
+      // A stop left the alternate screen (the restore text); back to it.
+      if (alternateScreen_) putText("\033[?1049h");
+    }
   }
   u32 bells = screen_.takeBells();
   if (!screen_.hasChanges() && !fullRepaint_ && bells == 0) return;
@@ -487,11 +491,14 @@ void HostConsole::suspendForChild() {
     flushOut();
     sink_->flush();
   }
-  if (ownsTerminal_) terminalSetInputMode(InputMode::Original);
+  if (ownsTerminal_) {
+    modeBeforeChild_ = terminalInputMode();
+    terminalSetInputMode(InputMode::Original);
+  }
 }
 
 void HostConsole::resumeAfterChild() {
-  if (ownsTerminal_) terminalSetInputMode(InputMode::Idle);
+  if (ownsTerminal_) terminalSetInputMode(modeBeforeChild_);
   if (printingInPlace_ && ownsTerminal_) startRenderTimer();
   if (mode_ != Mode::Terminal) return;
   if (ownsTerminal_) startRenderTimer();
@@ -514,6 +521,7 @@ void HostConsole::enterAlternateScreen() {
   alternateScreen_ = true;
   mode_ = Mode::Terminal;
   putText("\033[?1049h");
+  if (ownsTerminal_) terminalTakeContinued();  // a stop while printing in place needs nothing more
   screen_.takeBells();  // rung in place already
   fullRepaint_ = true;
   forgetTerminalState();

@@ -21,6 +21,7 @@
 #pragma once
 #include "core/Types.h"
 #include "platform/Console.h"
+#include "platform/Terminal.h"
 #include "platform/VirtualScreen.h"
 
 namespace zarn {
@@ -147,6 +148,7 @@ class HostConsole : public Console {
   int sgr_ = -1;                     // attribute the terminal draws with, -1 unknown
   int shownShape_ = -1;              // cursor shape shown, -1 unknown
   int restoreRows_ = -1;             // rows the restore text moves below
+  InputMode modeBeforeChild_ = InputMode::Idle;  // the input mode a child program interrupted
   int viewRow_ = 0, viewCol_ = 0;    // the screen cell shown top left
   bool childLeftovers_ = false;      // a child's output shows where the screen is blank
   CursorQuery cursorQuery_ = nullptr;

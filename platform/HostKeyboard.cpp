@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/Console.h"
+#include "platform/ConsoleStyle.h"
 #include "platform/HostServices.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
@@ -29,8 +30,11 @@ bool outputGone() {
 
 }  // namespace
 
+// The shell keeps typed keys unseen from the start. A command (zsc) leaves
+// the terminal's modes alone until it reads a key, so that a pager reading
+// the same terminal (zsc x.zsc | less) keeps its own.
 HostKeyboard::HostKeyboard(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
-  if (terminal_) terminalSetInputMode(InputMode::Idle);
+  if (terminal_ && consoleStyle() == ConsoleStyle::Shell) terminalSetInputMode(InputMode::Idle);
 }
 
 HostKeyboard::~HostKeyboard() {

@@ -15,18 +15,10 @@ namespace {
 
 constexpr int kLineSize = 128;  // 127 characters and the terminator
 
-// Standard output's reader has gone: every script stops at its next
-// statement and the shell ends as after EXIT.
-void endShellWithoutOutput() {
-  shellRunning = 0;
-  exitRequested = 1;
-}
-
 }  // namespace
 
 int runPromptLoop(void*) {
   installSignalHandlers();
-  console().setGoneHandler(endShellWithoutOutput);
   setSwapOptions(5);
   console().writeStdout("ZARN Command Interpreter, Version 1.17\n");
   console().writeStdout("Type a command, a script name (NAME.ZSC) or EXIT.\n");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# run_transcript.sh KIND ZARN SCRIPT.zsc
+# run_transcript.sh KIND ZARN SCRIPT.zsc [FOLDER]
 # Runs one script through the shell in stream mode (standard output a file,
-# standard error mixed in) in a fresh temporary work folder, and compares
+# standard error mixed in) in a fresh temporary work folder (or in FOLDER,
+# prepared by the caller for several runs, as for KIND), and compares
 # what it printed with the transcript kept beside it, byte for byte. In the
 # transcript, the DOS form of the work folder (C:\tmp\tmp.XXXX, as printed or
 # upper-cased) reads <DIR>. The shell must end with status 0. KIND says where
@@ -33,9 +34,16 @@ zarn=$(realpath "$2")
 script=$(realpath "$3")
 folder=$(dirname "$script")
 name=$(basename "$script" .zsc)
-work=$(mktemp -d)
 out=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work" "$out"' EXIT
+if [ $# -ge 4 ]; then
+  work=$(realpath "$4")
+  given=1
+  trap 'rm -rf "$out"' EXIT
+else
+  work=$(mktemp -d)
+  given=0
+  trap 'chmod -R u+w "$work"; rm -rf "$work" "$out"' EXIT
+fi
 unset ZARN_DRIVES
 export LC_ALL=C
 keys=
@@ -55,8 +63,10 @@ case $kind in
     ;;
   example)
     expected=$folder/expected/$name.out
-    find "$folder" -maxdepth 1 -type f -exec cp {} "$work/" \;
-    touch -d '2009-03-03 14:05:00' "$work"/*
+    if [ $given = 0 ]; then
+      find "$folder" -maxdepth 1 -type f -exec cp {} "$work/" \;
+      touch -d '2009-03-03 14:05:00' "$work"/*
+    fi
     cd "$work" || exit 1
     line=$name.zsc
     [ -f "$folder/input/$name.in" ] && keys=$folder/input/$name.in

@@ -3,8 +3,8 @@
 # When the reader of zarn's standard output goes away (`zarn | head -1`),
 # zarn does not die of SIGPIPE: the running script stops, its files are
 # closed with every line it wrote whole, and the shell exits 0. A script
-# printing without end stops too. Past the file size limit a write fails
-# (EFBIG) instead of killing the shell with SIGXFSZ.
+# printing without end stops too, also under zsc. Past the file size limit
+# a write fails (EFBIG) instead of killing the shell with SIGXFSZ.
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
 
@@ -114,9 +114,20 @@ check_exit "NESTED.ZSC (exec of FOREVER.ZSC) | head -n 12"
   failures=$((failures + 1))
 }
 
+# ---- zsc, the program that runs one script, stops the same way --------------
+zsc=$(dirname "$zarn")/zsc
+timeout 30 "$zsc" FOREVER.ZSC 2>"$results/err" | head -n 1 > "$results/first"
+code=${PIPESTATUS[0]}
+first=$(cat "$results/first")
+[ "$code" = 0 ] && [ "$first" = y ] && [ ! -s "$results/err" ] || {
+  echo "FAIL zsc FOREVER.ZSC | head -1: status $code, head saw '$first', errors: $(cat "$results/err")"
+  failures=$((failures + 1))
+}
+
 # ---- The file size limit ---------------------------------------------------
 (ulimit -f 16; printf 'BIG.ZSC\n' | timeout 30 "$zarn" > "$results/raw" 2>&1)
 code=$?
+first=$(head -n 1 "$results/raw")
 check_exit "BIG.ZSC under ulimit -f 16"
 grep -qF 'wrote on' "$results/raw" || {
   echo "FAIL BIG.ZSC did not go on after the failed writes:"
