@@ -4,12 +4,14 @@
 #include <cstring>
 #include <new>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Console.h"
 #include "platform/HostServices.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
+#include "platform/Signals.h"
 #include "platform/Terminal.h"
 
 namespace zarn {
@@ -21,9 +23,15 @@ void flushConsole() {
   if (Console* c = platform().console) c->flush();
 }
 
+bool isRegularFile(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
-HostKeyboard::HostKeyboard(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
+HostKeyboard::HostKeyboard(int fd, bool terminal)
+    : fd_(fd), terminal_(terminal), readAhead_(!terminal && isRegularFile(fd)) {
   if (terminal_) terminalSetInputMode(InputMode::Idle);
 }
 
@@ -59,8 +67,9 @@ bool HostKeyboard::fill(int timeoutMs) {
     } while (r < 0 && errno == EINTR);
     if (r <= 0) return false;
   }
+  const size_t want = readAhead_ ? sizeof buf_ - len_ : 1;
   for (;;) {
-    ssize_t r = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
+    ssize_t r = ::read(fd_, buf_ + len_, want);
     if (r > 0) {
       len_ += (size_t)r;
       return true;
@@ -125,6 +134,7 @@ int HostKeyboard::takeTerminalKey() {
       }
       drop(k.length);
       if (k.code < 0) continue;
+      if (k.isBreak) raiseKeyboardBreak();
       if (k.code == 0) pendingScan_ = k.scan;
       result = k.code;
       break;
@@ -152,7 +162,11 @@ bool HostKeyboard::keyWaiting() {
     if (terminalKeyAhead()) return true;
     flushConsole();
     terminalSetInputMode(InputMode::Raw);
-    fill(0);
+    // A byte at a time until a whole key is there, or nothing more is:
+    // sequences that are no key are dropped as they complete.
+    while (fill(0)) {
+      if (terminalKeyAhead() && decodeTerminalKey(buf_ + pos_, avail(), false).length > 0) break;
+    }
     terminalSetInputMode(InputMode::Idle);
     return terminalKeyAhead();
   }
@@ -164,6 +178,26 @@ bool HostKeyboard::keyWaiting() {
   skipPairedLf();
   if (avail() == 0) fill(0);  // the buffer held only the LF of a pair
   return avail() > 0;
+}
+
+bool HostKeyboard::inputEnded() {
+  if (pendingScan_ >= 0 || !ended_) return false;
+  if (terminal_) return !terminalKeyAhead();
+  skipPairedLf();
+  return avail() == 0;
+}
+
+void HostKeyboard::handOverInput() {
+  // A terminal or a pipe holds nothing read ahead: the keyboard took one
+  // byte at a time. (A byte that keyWaiting() looked at, or the rest of a
+  // line that the escape decoding took, stays the shell's.)
+  if (!readAhead_) return;
+  // The LF of a CR LF pair belongs to the Enter the shell took.
+  if (lastWasCr_ && avail() == 0) fill(0);
+  skipPairedLf();
+  if (avail() > 0 && lseek(fd_, -(off_t)avail(), SEEK_CUR) < 0) return;
+  pos_ = len_ = 0;
+  ended_ = false;  // the child moves the offset; read again from there
 }
 
 }  // namespace zarn

@@ -19,10 +19,28 @@ namespace {
 
 constexpr int kLineSize = 128;  // 127 characters and the terminator
 
-// Test settings of the host: an allocation budget in bytes, and the number
-// of the allocation that fails (the allocation-failure sweep).
-void applyHostSettings() {
-  if (const char* budget = hostSetting("ZARN_MEM_BUDGET")) memSetBudget(std::strtoull(budget, nullptr, 10));
+// The memory budget from ZARN_MEM_BUDGET, taken before anything else is
+// set up. A value that is no workable budget is refused with a message on
+// standard error: a shell that cannot hold a line would be of no use, and a
+// typo must not pass for a setting.
+bool applyMemoryBudget() {
+  const char* budget = hostSetting("ZARN_MEM_BUDGET");
+  if (!budget) return true;
+  size_t bytes = 0;
+  if (!parseMemoryBudget(budget, &bytes)) {
+    std::fprintf(stderr,
+                 "zarn: ZARN_MEM_BUDGET=\"%s\" is not a memory budget: give a whole number of bytes, "
+                 "at least %zu, optionally with K, M or G\n",
+                 budget, kMinMemoryBudget);
+    return false;
+  }
+  memSetBudget(bytes);
+  return true;
+}
+
+// The test hook of the allocation-failure sweep: the number of the
+// allocation that fails.
+void applyFailureHook() {
   if (const char* failAt = hostSetting("ZARN_FAIL_ALLOC")) memFailAt(std::strtoull(failAt, nullptr, 10));
 }
 
@@ -60,8 +78,9 @@ int shellMain(void*) {
 }  // namespace zarn
 
 int main() {
+  if (!zarn::applyMemoryBudget()) return 2;  // the terminal is not touched yet
   zarn::initHostPlatform();
-  zarn::applyHostSettings();
+  zarn::applyFailureHook();
   zarn::runOnInterpreterStack(zarn::shellMain, nullptr);
   zarn::shutdownHostPlatform();
   // The allocation-failure sweep stops once the failing allocation lies

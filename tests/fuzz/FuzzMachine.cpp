@@ -53,6 +53,8 @@ class EndedKeyboard : public Keyboard {
  public:
   bool keyWaiting() override { return true; }
   int readKey() override { return -1; }
+  bool inputEnded() override { return true; }
+  void handOverInput() override {}
 };
 
 class WaitingClock : public Clock {

@@ -2,7 +2,8 @@
 # screen_keys.sh ZARN [ZSCRAMBLE]
 # getkey and getstr reading keys from a pipe: the command line comes first,
 # the keys after it. A line feed, a carriage return or the pair is one Enter
-# (13). At the end of the input getkey gives 0 and getstr what was typed.
+# (13). At the end of the input getkey gives 0 at once, whatever its
+# time-out, and getstr what was typed.
 set -u
 zarn=$(realpath "$1")
 work=$(mktemp -d)
@@ -66,19 +67,38 @@ expected+=$'\n>'
 actual=$(session "$input")
 check keys "$expected" "${actual%x}"
 
-# A time-out at the end of the input runs its course: more than one second
-# (19 ticks of 1/18.2 s), then 0.
+# ms_since START : milliseconds since START (from date +%s%N).
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+# A time-out on input that stays open runs its course: more than one second
+# (19 ticks of 1/18.2 s), then 0. The pipe is held open past the wait.
 cat > timeout.zsc <<'ZSC'
 sub main()
   printl(getkey("wait: ", 1))
 end sub
 ZSC
 start=$(date +%s%N)
-actual=$(session $'timeout.zsc\n')
-elapsed=$((($(date +%s%N) - start) / 1000000))
+actual=$( { printf 'timeout.zsc\n'; sleep 3; } | "$zarn" 2>&1 | tail -n +3; printf x)
+elapsed=$(ms_since "$start")
 check timeout $'\n>timeout.zsc\nwait: 0\n\n>' "${actual%x}"
-if [ "$elapsed" -lt 950 ] || [ "$elapsed" -gt 5000 ]; then
-  echo "timeout: getkey with 1 second took $elapsed ms"
+if [ "$elapsed" -lt 950 ]; then
+  echo "timeout: getkey with 1 second gave up after $elapsed ms"
+  status=1
+fi
+
+# At the end of the input no key will come: each getkey gives 0 at once
+# instead of waiting out its two seconds (three of them took six seconds).
+cat > ended.zsc <<'ZSC'
+sub main()
+  printl(getkey("a: ", 2), getkey(" b: ", 2), getkey(" c: ", 2))
+end sub
+ZSC
+start=$(date +%s%N)
+actual=$(session $'ended.zsc\n')
+elapsed=$(ms_since "$start")
+check ended $'\n>ended.zsc\na:  b:  c: 000\n\n>' "${actual%x}"
+if [ "$elapsed" -gt 1500 ]; then
+  echo "ended: three getkey calls at the end of the input took $elapsed ms"
   status=1
 fi
 exit $status

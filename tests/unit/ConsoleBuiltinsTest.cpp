@@ -29,7 +29,8 @@ class CaptureSink : public OutputSink {
   std::string bytes;
 };
 
-// Hands out the given keys, then -1 for ever.
+// Hands out the given keys, then -1 for ever. Unless `ended` is set the
+// input has not ended when the keys run out: a key may still come.
 class ScriptedKeyboard : public Keyboard {
  public:
   bool keyWaiting() override { return next < keys.size(); }
@@ -37,9 +38,12 @@ class ScriptedKeyboard : public Keyboard {
     ++reads;
     return next < keys.size() ? keys[next++] : -1;
   }
+  bool inputEnded() override { return ended && next >= keys.size(); }
+  void handOverInput() override {}
   std::vector<int> keys;
   size_t next = 0;
   int reads = 0;
+  bool ended = false;
 };
 
 // Every look at the tick counter finds it one tick further on.
@@ -196,6 +200,20 @@ TEST_F(ConsoleBuiltinsTest, GetkeyTimeOutMeasuresTicksInFloatingPoint) {
     EXPECT_EQ(clock_.tick - c.startTick - 1, c.elapsed);
     EXPECT_EQ(keys_.reads, 0);
   }
+}
+
+TEST_F(ConsoleBuiltinsTest, GetkeyAtTheEndOfInputGivesZeroAtOnce) {
+  for (i32 seconds : {2, 30000, -1}) {
+    SCOPED_TRACE(seconds);
+    keys_.keys.clear();
+    keys_.next = 0;
+    keys_.ended = true;
+    clock_.tick = 0;
+    ASSERT_EQ(call(bi_getkey, {"", seconds}), 1);
+    EXPECT_EQ(result().asInt(), 0);
+    EXPECT_EQ(clock_.tick, 1u) << "the tick counter was read only for the start";
+  }
+  keys_.ended = false;
 }
 
 // ---- getstr ------------------------------------------------------------

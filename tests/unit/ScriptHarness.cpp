@@ -57,6 +57,8 @@ class NoKeys : public Keyboard {
  public:
   bool keyWaiting() override { return false; }
   int readKey() override { return -1; }
+  bool inputEnded() override { return true; }
+  void handOverInput() override {}
 };
 
 // Time stands still except while something waits; a wait jumps to its end.

@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/HostFileSystem.h"
 #include "platform/HostPrograms.h"
+#include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Programs.h"
 #include "shell/ShellState.h"
@@ -49,6 +50,19 @@ class FakeConsole : public Console {
   bool isTerminal() override { return false; }
   void suspendForChild() override { events_.push_back("suspend"); }
   void resumeAfterChild() override { events_.push_back("resume"); }
+
+ private:
+  Words& events_;
+};
+
+// Records that the input was handed over for a child.
+class FakeKeyboard : public Keyboard {
+ public:
+  explicit FakeKeyboard(Words& events) : events_(events) {}
+  bool keyWaiting() override { return false; }
+  int readKey() override { return -1; }
+  bool inputEnded() override { return true; }
+  void handOverInput() override { events_.push_back("input"); }
 
  private:
   Words& events_;
@@ -135,6 +149,7 @@ class SwapExecTest : public ::testing::Test {
     saved_ = platform();
     Platform p = saved_;
     p.console = &console_;
+    p.keyboard = &keyboard_;
     p.fs = &fs_;
     p.programs = &runner_;
     setPlatform(p);
@@ -149,6 +164,7 @@ class SwapExecTest : public ::testing::Test {
 
   Words events_;
   FakeConsole console_{events_};
+  FakeKeyboard keyboard_{events_};
   FakeFileSystem fs_;
   FakeRunner runner_{events_};
   Platform saved_;
@@ -164,7 +180,8 @@ TEST_F(SwapExecTest, LooksUpNamesWithoutExtension) {
       {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.COM", "C:\\BIN\\FOO.EXE", "C:\\BIN\\FOO"}, "C:\\BIN\\FOO.COM"},
       {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.EXE", "C:\\BIN\\FOO"}, "C:\\BIN\\FOO.EXE"},
       {"C:\\BIN\\FOO", {"C:\\BIN\\FOO"}, "C:\\BIN\\FOO"},
-      {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.BAT"}, nullptr},
+      // Otherwise the name itself, whatever it is: the start tells.
+      {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.BAT"}, "C:\\BIN\\FOO"},
       // A dot in the last component: used as it is, without a lookup.
       {"C:\\BIN\\FOO.BAT", {"C:\\BIN\\FOO.BAT.COM"}, "C:\\BIN\\FOO.BAT"},
       {"tool.", {}, "tool."},
@@ -224,7 +241,7 @@ TEST_F(SwapExecTest, ChildGetsTheTailSplitAtBlanks) {
   fs_.readable = {"C:\\P.EXE"};
   ASSERT_EQ(0, run("C:\\P", {"ignored", "a", "b c", "d", "", "e\tf"}));
   EXPECT_EQ((Words{"host:C:\\P.EXE", "a", "b", "c", "d", "e\tf"}), runner_.argv);
-  EXPECT_EQ((Words{"suspend", "run", "resume"}), events_);
+  EXPECT_EQ((Words{"input", "suspend", "run", "resume"}), events_);
 }
 
 TEST_F(SwapExecTest, ChildGetsTheShellEnvironment) {
@@ -303,6 +320,7 @@ class SwapExecHostTest : public ::testing::Test {
     saved_ = platform();
     Platform p = saved_;
     p.console = &console_;
+    p.keyboard = &keyboard_;
     p.fs = fs_.get();
     p.programs = &runner_;
     setPlatform(p);
@@ -329,6 +347,7 @@ class SwapExecHostTest : public ::testing::Test {
   Words files_;
   Words events_;
   FakeConsole console_{events_};
+  FakeKeyboard keyboard_{events_};
   std::unique_ptr<HostFileSystem> fs_;
   HostProgramRunner runner_;
   Platform saved_;
@@ -371,6 +390,7 @@ TEST_F(SwapExecHostTest, ProgramsThatCannotStart) {
   script("plain.txt", "#!/bin/sh\nexit 0\n", 0644);     // not executable
   script("garbage.com", "\x01\x02\x03 not a program\n");  // no known format
   ::mkdir((dir_ + "/folder.d").c_str(), 0755);
+  ::mkdir((dir_ + "/data").c_str(), 0755);
   struct Case {
     const char* path;
     int errorValue;
@@ -380,6 +400,8 @@ TEST_F(SwapExecHostTest, ProgramsThatCannotStart) {
       {"C:\\MISSING.EXE", 2},
       {"C:\\PLAIN.TXT", 5},
       {"C:\\FOLDER.D", 5},
+      {"C:\\DATA", 5},  // a folder reached as NAME, after NAME.COM and NAME.EXE
+      {"C:\\PLAIN", 2},
       {"C:\\GARBAGE.COM", 11},
       {"C:\\GARBAGE", 11},  // found as GARBAGE.COM
   };
@@ -389,6 +411,7 @@ TEST_F(SwapExecHostTest, ProgramsThatCannotStart) {
     EXPECT_EQ(c.errorValue, swapErrorValue());
   }
   ::rmdir((dir_ + "/folder.d").c_str());
+  ::rmdir((dir_ + "/data").c_str());
 }
 
 }  // namespace
