@@ -134,4 +134,37 @@ for b in "${benches[@]}"; do
 done
 echo
 echo "sizes: loop ${size[loop]}, fib ${size[fib]}, strings ${size[strings]}, arrays ${size[arrays]}, files ${size[files]}"
+
+# 4. The directory walk: findfirst/findnext over folders of ordinary files,
+# against Python's os.scandir with a stat of each entry and `ls -l`, timed
+# in turns as above. The last column is ZARN's time per file beyond its time
+# for an empty folder: linear means it stays the same.
+walk_sizes=(0 1000 5000 20000)
+[ "${BENCH_QUICK:-0}" = 1 ] && walk_sizes=(0 200 1000 4000)
+echo
+printf '%-11s %9s %9s %9s %9s %12s\n' walk zarn python3 "ls -l" z/python3 "zarn us/file"
+empty=0
+for n in "${walk_sizes[@]}"; do
+  mkdir "$work/w$n"
+  (cd "$work/w$n" && python3 -c 'import sys
+for i in range(int(sys.argv[1])):
+    open("f%06d.txt" % i, "w").write("x" * (i % 100))' "$n")
+  z=$(printf 'walk.zsc w%s\n' "$n" | "$zarn" | sed -n 5p | sed 's/ *$//')
+  q=$(python3 walk.py "w$n")
+  [ "$z" = "$q" ] || { echo "MISMATCH walk $n: zarn '$z', python3 '$q'"; status=1; }
+  rm -f "$work"/wt.*
+  for ((r = 1; r <= rounds; r++)); do
+    hyperfine -N --warmup 1 --runs 5 --export-json "$work/h.json" \
+      "$pin bash -c \"$zarn <<< 'walk.zsc w$n'\"" >/dev/null 2>&1 && collect "$work/h.json" "$work/wt.zarn" || true
+    hyperfine -N --warmup 1 --runs 5 --export-json "$work/h.json" \
+      "$pin python3 walk.py w$n" >/dev/null 2>&1 && collect "$work/h.json" "$work/wt.python3" || true
+    hyperfine -N --warmup 1 --runs 5 --export-json "$work/h.json" \
+      "$pin bash -c 'ls -l w$n > /dev/null'" >/dev/null 2>&1 && collect "$work/h.json" "$work/wt.ls" || true
+  done
+  zs=$(median_of "$work/wt.zarn"); ps=$(median_of "$work/wt.python3"); ls_=$(median_of "$work/wt.ls")
+  [ "$n" = 0 ] && empty=$zs
+  printf '%-11s %9s %9s %9s %9s %12s\n' "$n files" "$zs" "$ps" "$ls_" \
+    "$(awk -v z="$zs" -v q="$ps" 'BEGIN{ if (q > 0) printf "%.3f", z/q; else print "n/a" }')" \
+    "$(awk -v z="$zs" -v e="$empty" -v n="$n" 'BEGIN{ if (n > 0) printf "%.2f", (z - e) * 1e6 / n; else print "-" }')"
+done
 exit $status

@@ -3,7 +3,7 @@
 #include "language/References.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

@@ -1,6 +1,6 @@
 #include "builtins/BuiltinEntry.h"
 #include "builtins/Builtins.h"
-#include "core/String.h"
+#include "core/SortedNames.h"
 #include "runner/Interpreter.h"
 
 namespace zarn {
@@ -33,7 +33,7 @@ FORWARD(writel)
 #undef FORWARD
 
 // Sorted by name (ORDER BUILTINS): lookup halves the table.
-const BuiltinEntry kTable[] = {
+constexpr BuiltinEntry kTable[] = {
     {"arg", bi_arg, 1, 1},
     {"argc", bi_argc, 0, 0},
     {"asc", bi_asc, 1, 1},
@@ -97,6 +97,8 @@ const BuiltinEntry kTable[] = {
 };
 constexpr int kCount = sizeof kTable / sizeof kTable[0];
 static_assert(kCount == 60, "the table holds the sixty built-ins");
+constexpr const char* nameOfEntry(const BuiltinEntry& e) { return e.name; }
+static_assert(namesAscending(kTable, nameOfEntry), "the table must be sorted by name");
 
 }  // namespace
 
@@ -104,20 +106,8 @@ const BuiltinEntry* builtinTable() { return kTable; }
 int builtinCount() { return kCount; }
 
 const BuiltinEntry* findBuiltinEntry(const char* name) {
-  int low = 0, count = kCount;
-  while (count > 0) {
-    int half = count / 2;
-    const BuiltinEntry& probe = kTable[low + half];
-    int c = compareNames(name, probe.name);
-    if (c == 0) return &probe;
-    if (c < 0) {
-      count = half;
-    } else {
-      low += half + 1;
-      count -= half + 1;
-    }
-  }
-  return nullptr;
+  int i = findSortedName(kTable, kCount, name, nameOfEntry);
+  return i >= 0 ? &kTable[i] : nullptr;
 }
 
 }  // namespace zarn

@@ -11,7 +11,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "shell/LineEditor.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -114,7 +114,7 @@ u16 bi_getstr(Interpreter& in) {
   }
   if (!resultOf(in).setString(line)) return fail(in, ERR_OUT_OF_MEMORY);
   // The line editor does not echo Enter.
-  if (!textScreenEnabled) console().writeStdout("\n", 1);
+  if (!textScreenEnabled && inputEcho) console().writeStdout("\n", 1);
   return 1;
 }
 

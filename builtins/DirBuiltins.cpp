@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kDriveA = 1;
 constexpr int kDriveB = 2;
+constexpr int kNoMemoryError = 2;  // the system error number of a lack of memory
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 int driveNumber(char letter) { return asciiUpper((u8)letter) - 'A' + 1; }
@@ -61,13 +62,15 @@ u16 DosInterpreter::findfirst() {
   } else if (!pattern.assign("*.*")) {
     return fail(*this, ERR_OUT_OF_MEMORY);
   }
-  // The handle's record is the search buffer, which keeps it off the stack;
-  // it is made before the search and dropped when nothing is found.
+  // The handle is made before the search, which fills its record, and is
+  // dropped when nothing is found.
   FindHandle* handle = new FindHandle;
   if (!handle) return fail(*this, ERR_OUT_OF_MEMORY);
   Variable& result = resultOf(*this);
   if (!fileSystem().findFirst(pattern.c_str(), handle->record)) {
     delete handle;
+    // No room for the folder's listing is a lack of memory, not an empty folder.
+    if (fileSystem().lastError() == kNoMemoryError) return fail(*this, ERR_OUT_OF_MEMORY);
     if (!result.setString("")) return fail(*this, ERR_OUT_OF_MEMORY);
     return 1;
   }
@@ -118,7 +121,7 @@ u16 DosInterpreter::getcwd() {
 
   // Host directories can be far longer than DOS's 64 characters; the limit
   // is that of full paths.
-  constexpr int kSize = FindRecord::kMaxPath;
+  constexpr int kSize = kMaxPath;
   char* text = (char*)memAlloc(kSize);
   if (!text) return 1;
   text[0] = driveLetter(drive);

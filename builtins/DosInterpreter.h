@@ -36,6 +36,7 @@ class DosInterpreter : public Interpreter {
   u16 setattr() override;
   void fullPath(const char* name, char* buffer, int size) override;
   Lexer& scriptReader() override { return reader_; }
+  FileLexer& fileReader() { return reader_; }
 
  protected:
   // The open file named by argument 0, or null after reporting error 19.

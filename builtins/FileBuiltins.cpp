@@ -106,23 +106,25 @@ u16 DosInterpreter::readl() {
 u16 DosInterpreter::writel() {
   TextFile* file = fileArgument();
   if (!file) return 0;
-  i32 number = 0;
-  if (hasArg(*this, 1)) {
+  bool written;
+  if (!hasArg(*this, 1)) {
+    written = file->writeLine("", 0);
+  } else {
     Variable* v = argAt(*this, 1);
     if (v && v->type() == VT_INTEGER) {
       // An integer is written straight from its digits.
       char digits[12];
       char* end = digits + sizeof digits;
       char* p = formatDecimal(v->intValue(), end);
-      if (!file->write(p, (size_t)(end - p))) number = systemErrorNumber();
+      written = file->writeLine(p, (size_t)(end - p));
     } else {
       String text;
       if (!argText(*this, 1, text)) return 0;
-      if (!file->write(text.c_str(), (size_t)text.length())) number = systemErrorNumber();
+      written = file->writeLine(text.c_str(), (size_t)text.length());
     }
   }
-  if (!file->write("\n", 1)) number = systemErrorNumber();
-  resultOf(*this).setInt(number);
+  // The text and its line end go out together: 0 only when both did.
+  resultOf(*this).setInt(written ? 0 : systemErrorNumber());
   return 1;
 }
 

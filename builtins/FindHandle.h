@@ -12,7 +12,8 @@ class FindHandle : public Attachment {
   explicit FindHandle(const FindRecord& from) : record(from) {}
 
   u16 kind() const override { return kFindHandle; }
-  // The record holds the whole search state, so the copy goes on by itself.
+  // The copy shares the search's listing and keeps its own place in it, so
+  // it goes on by itself.
   Attachment* clone() const override;
 
   FindRecord record;

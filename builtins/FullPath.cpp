@@ -1,6 +1,5 @@
 #include "builtins/FullPath.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/Types.h"
@@ -15,14 +14,14 @@ bool isSlash(char c) { return c == '\\' || c == '/'; }
 
 char driveLetter(int drive) { return (drive >= 1 && drive <= 26) ? (char)('A' + drive - 1) : '?'; }
 
-// Appends src to the text in buf, keeping the whole within size - 1 characters.
-void appendCut(char* buf, int size, const char* src) {
+// Appends src to the text in buf; false when the whole would not keep to
+// size - 1 characters.
+bool append(char* buf, int size, const char* src) {
   size_t len = std::strlen(buf);
-  size_t room = (size_t)size - 1 - len;
   size_t n = std::strlen(src);
-  if (n > room) n = room;
-  std::memcpy(buf + len, src, n);
-  buf[len + n] = 0;
+  if (n > (size_t)size - 1 - len) return false;
+  std::memcpy(buf + len, src, n + 1);
+  return true;
 }
 
 // "\.\" and "\..\" resolved in place, scanning from the start.
@@ -66,13 +65,18 @@ void computeFullPath(FileSystem& fs, const char* path, char* buf, int size) {
   buf[size - 1] = 0;
   if (!path[0]) return;
 
+  // A path cut to the buffer could name another file, and a folder that
+  // cannot be read would leave the drive's root: either way the result is
+  // empty, which names no file.
   if (isLetter(path[0]) && path[1] == ':' && isSlash(path[2])) {
-    appendCut(buf, size, path);
+    if (!append(buf, size, path)) buf[0] = 0;
     return;
   }
 
+  bool formed;
   if (isSlash(path[0])) {
-    std::snprintf(buf, (size_t)size, "%c:%.*s", driveLetter(fs.currentDrive()), size - 3, path);
+    char head[3] = {driveLetter(fs.currentDrive()), ':', 0};
+    formed = append(buf, size, head) && append(buf, size, path);
   } else {
     int drive = fs.currentDrive();
     const char* rest = path;
@@ -80,16 +84,21 @@ void computeFullPath(FileSystem& fs, const char* path, char* buf, int size) {
       drive = asciiUpper((u8)path[0]) - 'A' + 1;
       rest = path + 2;
     }
-    // The current directory as getcwd shows it; one the host cannot give
-    // leaves just the drive's root, which names nothing that is not there.
-    char dir[FindRecord::kMaxPath];
-    if (!fs.currentDir(drive, dir, sizeof dir)) dir[0] = 0;
+    // The current directory as getcwd shows it. A drive that does not exist
+    // gives just its root, which names nothing that is there.
     char head[4] = {driveLetter(drive), ':', '\\', 0};
-    appendCut(buf, size, head);
-    appendCut(buf, size, dir);
+    formed = append(buf, size, head);
+    if (formed && fs.driveExists(drive)) {
+      size_t len = std::strlen(buf);
+      formed = fs.currentDir(drive, buf + len, (size_t)size - len);
+    }
     size_t len = std::strlen(buf);
-    if (len > 0 && buf[len - 1] != '\\' && (size_t)size - len >= 2) appendCut(buf, size, "\\");
-    appendCut(buf, size, rest);
+    if (formed && buf[len - 1] != '\\') formed = append(buf, size, "\\");
+    formed = formed && append(buf, size, rest);
+  }
+  if (!formed) {
+    buf[0] = 0;
+    return;
   }
   normalise(buf);
 }

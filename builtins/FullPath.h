@@ -10,7 +10,9 @@ class FileSystem;
 // it is; a path from the root gets the current drive; any other path is put
 // after its drive's current directory. The last two are then normalised:
 // '/' becomes '\', "\.\" goes, and "\..\" takes the component before it
-// (a trailing "\." or "\.." stays). Texts too long for buf are cut.
+// (a trailing "\." or "\.." stays). A path that does not fit in buf, or
+// whose drive's current directory cannot be read, gives the empty text:
+// never a cut path or the root, which could name another file.
 void computeFullPath(FileSystem& fs, const char* path, char* buf, int size);
 
 }  // namespace zarn

@@ -2,7 +2,7 @@
 #include "builtins/BuiltinArgs.h"
 #include "builtins/Builtins.h"
 #include "core/EnvBlock.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

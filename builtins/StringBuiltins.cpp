@@ -1,5 +1,6 @@
 // asc chr hex oct instr isstrtype lcase ucase left right mid len pad.
-// None of them fails: each sets a value and returns 1, unless memory runs out.
+// None of them fails: each sets a value and returns 1, unless memory runs
+// out, which is error 3: a text is made whole or not at all.
 #include <cstdio>
 #include <cstring>
 
@@ -107,13 +108,17 @@ u16 bi_ucase(Interpreter& in) {
 u16 bi_left(Interpreter& in) {
   String s;
   if (!argText(in, 0, s)) return 0;
-  return textResult(in, left(s, argInt16(in, 1)));
+  String part;
+  if (!left(s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
+  return textResult(in, part);
 }
 
 u16 bi_right(Interpreter& in) {
   String s;
   if (!argText(in, 0, s)) return 0;
-  return textResult(in, right(s, argInt16(in, 1)));
+  String part;
+  if (!right(s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
+  return textResult(in, part);
 }
 
 u16 bi_mid(Interpreter& in) {
@@ -121,7 +126,9 @@ u16 bi_mid(Interpreter& in) {
   if (!argText(in, 0, s)) return 0;
   i16 start = (i16)(argInt16(in, 1) - 1);
   i16 count = hasArg(in, 2) ? argInt16(in, 2) : (i16)-1;
-  return textResult(in, mid(s, start, count));
+  String part;
+  if (!mid(s, start, count, part)) return fail(in, ERR_OUT_OF_MEMORY);
+  return textResult(in, part);
 }
 
 u16 bi_len(Interpreter& in) {
@@ -139,13 +146,14 @@ u16 bi_pad(Interpreter& in) {
   i32 align = argInt(in, 2);
   i32 place = align == 0 ? 0 : (align == 1 ? (width - s.length()) / 2 : width - s.length());
   char* buf = static_cast<char*>(memAlloc((size_t)width));
-  if (!buf) return textResult(in, s);
+  if (!buf) return fail(in, ERR_OUT_OF_MEMORY);
   std::memset(buf, ' ', (size_t)width);
   std::memcpy(buf + place, s.c_str(), (size_t)s.length());
   String padded;
   bool ok = padded.assign(buf, width);
   memFree(buf);
-  return textResult(in, ok ? padded : s);
+  if (!ok) return fail(in, ERR_OUT_OF_MEMORY);
+  return textResult(in, padded);
 }
 
 }  // namespace zarn

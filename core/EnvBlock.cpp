@@ -24,13 +24,49 @@ bool nameMatches(const char* entry, const char* name) {
 
 }  // namespace
 
-EnvBlock::EnvBlock(u16 capacity) : base_(area_), used_(1), capacity_(clampCapacity(capacity)) {
-  area_[0] = 0;
+EnvBlock::EnvBlock(u16 capacity)
+    : base_(nullptr), used_(1), capacity_(clampCapacity(capacity)), owned_(true), spare_(0) {
+  base_ = static_cast<u8*>(memAlloc(capacity_));
+  if (!base_) {
+    base_ = &spare_;
+    capacity_ = 1;
+    owned_ = false;
+  }
+  base_[0] = 0;
 }
 
 EnvBlock::EnvBlock(const char* const* entries, u16 capacity) : EnvBlock(capacity) {
   if (!entries) return;
   for (const char* const* p = entries; *p; ++p) append(*p);
+}
+
+EnvBlock::EnvBlock(u8* area, u16 capacity)
+    : base_(area), used_(1), capacity_(clampCapacity(capacity)), owned_(false), spare_(0) {
+  // `end` is where the final zero goes: after the last entry whose zero
+  // byte still leaves room for it.
+  size_t end = 0;
+  for (;;) {
+    if (base_[end] == 0) break;
+    size_t zero = end;
+    while (zero < capacity_ && base_[zero] != 0) ++zero;
+    if (zero + 1 >= capacity_) {
+      base_[end] = 0;
+      break;
+    }
+    end = zero + 1;
+  }
+  used_ = (u16)(end + 1);
+}
+
+EnvBlock::EnvBlock(u8* area, u16 capacity, const char* const* entries)
+    : base_(area), used_(1), capacity_(clampCapacity(capacity)), owned_(false), spare_(0) {
+  base_[0] = 0;
+  if (!entries) return;
+  for (const char* const* p = entries; *p; ++p) append(*p);
+}
+
+EnvBlock::~EnvBlock() {
+  if (owned_) memFree(base_);
 }
 
 void EnvBlock::append(const char* entry) {

@@ -1,7 +1,9 @@
 // The program's environment as a DOS-format area: NAME=value strings, each
 // with its zero byte, one after the other, and one more zero byte that ends
 // the list. The area is edited in place and never grows beyond its capacity;
-// child programs get exactly its entries.
+// child programs get exactly its entries. The shell's block lies over the
+// area the platform gives (on DOS the process's own environment); other
+// blocks own an area of their own.
 //
 // Names written here are upper case. A name is looked up by comparing the
 // upper-case form of the given name with the entry as stored, so lookups do
@@ -19,7 +21,8 @@ class EnvBlock : public HeapObject {
   // The largest environment DOS gives a program.
   static constexpr u16 kCapacity = 32768;
 
-  // An empty environment (used 1).
+  // An empty environment (used 1) in an area of its own. When that area
+  // cannot be had, the block is empty with capacity 1: every set fails.
   explicit EnvBlock(u16 capacity = kCapacity);
   // Filled in order from a null-terminated list of NAME=value texts (null:
   // none). Texts without '=' are skipped: they could never be looked up. A
@@ -27,6 +30,14 @@ class EnvBlock : public HeapObject {
   // ones may still go in. Capacities above kCapacity count as kCapacity, and
   // 0 as 1.
   explicit EnvBlock(const char* const* entries, u16 capacity = kCapacity);
+  // Over `area` (capacity bytes, counted as above), owned by the caller and
+  // edited in place, which holds entries already: used is found by walking
+  // them to the final zero. An area without one is cut after the last entry
+  // that leaves room for it.
+  EnvBlock(u8* area, u16 capacity);
+  // Over `area`, filled from `entries` as the list constructor does.
+  EnvBlock(u8* area, u16 capacity, const char* const* entries);
+  ~EnvBlock();
 
   EnvBlock(const EnvBlock&) = delete;
   EnvBlock& operator=(const EnvBlock&) = delete;
@@ -67,7 +78,8 @@ class EnvBlock : public HeapObject {
   u8* base_;
   u16 used_;
   u16 capacity_;
-  u8 area_[kCapacity];
+  bool owned_;
+  u8 spare_;  // the area of capacity 1 when none could be had
 };
 
 }  // namespace zarn

@@ -83,7 +83,8 @@ bool ObjectList::buildIndex() const {
   idx->mask = size - 1;
   idx->used = 0;
   index_ = idx;
-  for (ListNode* n = head_; n && index_; n = n->next) {
+  // Sized for every node: no growth is needed on the way.
+  for (ListNode* n = head_; n; n = n->next) {
     NamedObject* named = static_cast<NamedObject*>(n);
     indexNode(named, hashName(named->name().c_str()));
   }
@@ -115,11 +116,12 @@ bool ObjectList::growIndex() const {
   return true;
 }
 
-// Records `node` unless an earlier node has its name already.
-void ObjectList::indexNode(NamedObject* node, u32 hash) const {
+// Records `node` unless an earlier node has its name already; false (and
+// no index) when the index had no memory to grow.
+bool ObjectList::indexNode(NamedObject* node, u32 hash) const {
   if ((u64)(index_->used + 1) * 4 > (u64)(index_->mask + 1) * 3 && !growIndex()) {
-    forgetIndex();  // no memory to grow: built again at the next search
-    return;
+    forgetIndex();
+    return false;
   }
   const char* name = node->name().c_str();
   u32 step = 0;
@@ -128,10 +130,17 @@ void ObjectList::indexNode(NamedObject* node, u32 hash) const {
     if (!slot.node) {
       slot = {node, hash};
       ++index_->used;
-      return;
+      return true;
     }
-    if (slot.hash == hash && namesEqual(slot.node->name().c_str(), name)) return;
+    if (slot.hash == hash && namesEqual(slot.node->name().c_str(), name)) return true;
   }
+}
+
+// After linking `node`: an index, when the list has one or had one, takes it.
+bool ObjectList::keepIndexed(NamedObject* node, u32 hash) {
+  if (index_) return indexNode(node, hash);
+  if (!searchedByName_ || count_ < kIndexFrom) return true;
+  return buildIndex();  // it indexes every node, this one included
 }
 
 void ObjectList::link(ListNode* node) {
@@ -146,20 +155,20 @@ void ObjectList::link(ListNode* node) {
   ++count_;
 }
 
-void ObjectList::append(ListNode* node) {
+bool ObjectList::append(ListNode* node) {
   link(node);
-  if (index_) {
-    NamedObject* named = static_cast<NamedObject*>(node);
-    indexNode(named, hashName(named->name().c_str()));
-  }
+  if (!index_ && !searchedByName_) return true;  // lists of other nodes end here
+  NamedObject* named = static_cast<NamedObject*>(node);
+  return keepIndexed(named, hashName(named->name().c_str()));
 }
 
 // Lists shorter than kIndexFrom are searched from the head: an index costs
 // more than it saves there. An index exists only while the list is that
 // long (removing a node drops it).
-void ObjectList::append(NamedObject* node, u32 hash) {
+bool ObjectList::append(NamedObject* node, u32 hash) {
   link(node);
-  if (index_) indexNode(node, hash);
+  if (!index_ && !searchedByName_) return true;
+  return keepIndexed(node, hash);
 }
 
 u32 ObjectList::nameHash(const char* name) { return hashName(name); }
@@ -196,6 +205,7 @@ ListNode* ObjectList::detachLast() {
 
 void ObjectList::clearNodes() {
   forgetIndex();
+  searchedByName_ = false;
   ListNode* node = head_;
   head_ = tail_ = nullptr;
   count_ = 0;
@@ -219,7 +229,8 @@ NamedObject* ObjectList::findByName(const char* name) const {
 }
 
 NamedObject* ObjectList::findByName(const char* name, u32 hash) const {
-  if (count_ >= kIndexFrom && (index_ || buildIndex()) && index_) {
+  if (count_ >= kIndexFrom) searchedByName_ = true;
+  if (count_ >= kIndexFrom && (index_ || buildIndex())) {
     u32 step = 0;
     for (u32 i = hash & index_->mask;; i = (i + (step ? step : (step = probeStep(hash)))) & index_->mask) {
       const NameIndex::Slot& slot = index_->slots[i];

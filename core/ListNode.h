@@ -42,7 +42,11 @@ class ObjectList {
     forgetIndex();
   }
 
-  void append(ListNode* node);
+  // False when the list keeps a name index that has no memory to take the
+  // node: the node is in the list all the same, but the caller reports "Out
+  // of memory" (searching such a list from the head would make every lookup
+  // of a big array a scan of it).
+  bool append(ListNode* node);
   void remove(ListNode* node);  // unlinks and deletes; null is ignored
   // Unlinks the last node without deleting it: the caller owns it again.
   ListNode* detachLast();
@@ -74,17 +78,22 @@ class ObjectList {
   static constexpr i32 kIndexFrom = 24;
   bool searchesByHash() const { return count_ >= kIndexFrom; }
   // append for a named node whose name's hash is known.
-  void append(NamedObject* node, u32 hash);
+  bool append(NamedObject* node, u32 hash);
   void forgetIndex() const;
 
  private:
   struct NameIndex;
   void clearNodes();
   bool buildIndex() const;
-  void indexNode(NamedObject* node, u32 hash) const;
+  bool indexNode(NamedObject* node, u32 hash) const;
+  bool keepIndexed(NamedObject* node, u32 hash);
   void link(ListNode* node);
   bool growIndex() const;
   mutable NameIndex* index_ = nullptr;
+  // Searched by name while long: appends keep an index (building it again
+  // when a removal, a renaming or a failed build left none) until the list
+  // is emptied.
+  mutable bool searchedByName_ = false;
   ListNode* head_ = nullptr;
   ListNode* tail_ = nullptr;
   i32 count_ = 0;  // 32-bit: arrays may hold far more than 32767 elements

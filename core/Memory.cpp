@@ -30,23 +30,19 @@ size_t classOf(size_t n) { return (n + kHeader + kClassStep - 1) / kClassStep; }
 // Pooled blocks are carved from chunks, never given back: a script that
 // builds a big array makes many small blocks, and a block of a chunk costs
 // neither a call of malloc nor its bookkeeping bytes. The first chunk is
-// small, so a small script stays small; the others are large (and may be
-// backed by large pages).
+// small, so a small script stays small; the others are large.
 constexpr size_t kFirstChunk = size_t(64) * 1024;
 char* gChunkNext = nullptr;
 char* gChunkEnd = nullptr;
 size_t gChunkSize = 0;
-void (*gChunkAdvice)(void*, size_t) = nullptr;
-constexpr size_t kLargeBlock = size_t(256) * 1024;
+size_t gLargeChunk = size_t(2) * 1024 * 1024;
 
 void* carve(size_t bytes) {
   if ((size_t)(gChunkEnd - gChunkNext) < bytes) {
-    size_t size = gChunkSize == 0 ? kFirstChunk : kMemLargeChunk;
-    if (size > kMemLargeChunk) size = kMemLargeChunk;
-    char* chunk = static_cast<char*>(size == kMemLargeChunk ? std::aligned_alloc(size, size)
-                                                            : std::malloc(size));
+    size_t size = gChunkSize == 0 ? kFirstChunk : gLargeChunk;
+    if (size > gLargeChunk) size = gLargeChunk;
+    char* chunk = static_cast<char*>(std::malloc(size));
     if (!chunk) return nullptr;
-    if (size == kMemLargeChunk && gChunkAdvice) gChunkAdvice(chunk, size);
     // The rest of the old chunk is left unused: less than one block.
     gChunkSize = size;
     gChunkNext = chunk;
@@ -58,7 +54,8 @@ void* carve(size_t bytes) {
 }
 }  // namespace
 
-void memSetChunkAdvice(void (*advise)(void*, size_t)) { gChunkAdvice = advise; }
+void memSetLargeChunk(size_t bytes) { gLargeChunk = bytes; }
+size_t memLargeChunk() { return gLargeChunk; }
 
 namespace {
 size_t gBudget = size_t(256) * 1024 * 1024;
@@ -86,13 +83,6 @@ void* memAlloc(size_t n) {
     } else {
       raw = carve(c * kClassStep);
     }
-  } else if (kPooling && n + kHeader >= kLargeBlock) {
-    // Large blocks (the name index of a big array) are whole large chunks,
-    // which the platform may back with large pages: far fewer page faults
-    // as they fill.
-    size_t bytes = (n + kHeader + kMemLargeChunk - 1) / kMemLargeChunk * kMemLargeChunk;
-    raw = std::aligned_alloc(kMemLargeChunk, bytes);
-    if (raw && gChunkAdvice) gChunkAdvice(raw, bytes);
   } else {
     raw = std::malloc(n + kHeader);
   }

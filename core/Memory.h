@@ -26,11 +26,11 @@ constexpr bool kMemoryPooling = true;
 void* memAlloc(size_t n);  // null on failure; n == 0 gives a valid 1-byte block
 void memFree(void* p);     // null is ignored
 
-// Pooled blocks are carved from chunks; the largest chunks are aligned to
-// their size, and `advise` (when set) is told of each one as it is made, so
-// the platform can back it with large pages.
-constexpr size_t kMemLargeChunk = size_t(2) * 1024 * 1024;
-void memSetChunkAdvice(void (*advise)(void* chunk, size_t bytes));
+// Pooled blocks are carved from chunks. The platform sets the size of the
+// large chunks (2 MiB unless set) before the first allocation: a machine
+// with a few megabytes wants them small.
+void memSetLargeChunk(size_t bytes);
+size_t memLargeChunk();
 
 void memSetBudget(size_t bytes);
 size_t memBudget();

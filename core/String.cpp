@@ -110,39 +110,41 @@ bool String::toLower() {
   return true;
 }
 
+bool left(const String& s, i32 n, String& out) {
+  if (n < 0) n = 0;
+  return out.assign(s.c_str(), n < s.length() ? n : s.length());
+}
+
+bool right(const String& s, i32 n, String& out) {
+  if (n < 0) n = 0;
+  i32 take = n < s.length() ? n : s.length();
+  return out.assign(s.c_str() + (s.length() - take), take);
+}
+
+bool mid(const String& s, i32 start, i32 count, String& out) {
+  u16 ustart = (u16)start;
+  if (start < 0 || ustart >= (u16)s.length() || count < -1) return out.assign("", 0);
+  i32 available = s.length() - ustart;
+  if (count == -1 || count > available) count = available;
+  return out.assign(s.c_str() + ustart, count);
+}
+
 String left(const String& s, i32 n) {
   String t;
-  if (n < 0) return t;
-  t.assign(s.c_str(), n < s.length() ? n : s.length());
+  left(s, n, t);
   return t;
 }
 
 String right(const String& s, i32 n) {
   String t;
-  if (n < 0) return t;
-  i32 take = n < s.length() ? n : s.length();
-  t.assign(s.c_str() + (s.length() - take), take);
+  right(s, n, t);
   return t;
 }
 
 String mid(const String& s, i32 start, i32 count) {
   String t;
-  u16 ustart = (u16)start;
-  if (start < 0 || ustart >= (u16)s.length()) return t;
-  i32 available = s.length() - ustart;
-  if (count == -1 || count > available) count = available;
-  t.assign(s.c_str() + ustart, count);  // a negative count fails and leaves t empty
+  mid(s, start, count, t);
   return t;
-}
-
-int compareNames(const char* a, const char* b) {
-  const u8* x = (const u8*)a;
-  const u8* y = (const u8*)b;
-  for (;; ++x, ++y) {
-    int cx = asciiUpper(*x), cy = asciiUpper(*y);
-    if (cx != cy) return cx - cy;
-    if (cx == 0) return 0;
-  }
 }
 
 }  // namespace zarn

@@ -62,13 +62,26 @@ class String : public HeapObject, private ByteBuffer {
   i16 length_ = 0;
 };
 
+// Parts of a text: false only when memory runs out (`out` is then empty).
+// A negative length or count below -1 gives the empty text; count -1 takes
+// the rest.
+bool left(const String& s, i32 n, String& out);
+bool right(const String& s, i32 n, String& out);
+bool mid(const String& s, i32 start, i32 count, String& out);
+// The same, empty when memory runs out.
 String left(const String& s, i32 n);
 String right(const String& s, i32 n);
 String mid(const String& s, i32 start, i32 count);
 
 // Case-insensitive comparison of names: ASCII letters a-z fold to A-Z, other
 // bytes compare as unsigned values. Zero when equal.
-int compareNames(const char* a, const char* b);
+constexpr int compareNames(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int cx = asciiUpper((u8)*a), cy = asciiUpper((u8)*b);
+    if (cx != cy) return cx - cy;
+    if (cx == 0) return 0;
+  }
+}
 inline bool namesEqual(const char* a, const char* b) {
   // Names met again are usually spelt the same: bytes that are equal need
   // no folding.

@@ -19,9 +19,14 @@ inline i32 wrapAdd(i32 a, i32 b) { return (i32)((u32)a + (u32)b); }
 inline i32 wrapSub(i32 a, i32 b) { return (i32)((u32)a - (u32)b); }
 inline i32 wrapMul(i32 a, i32 b) { return (i32)((u32)a * (u32)b); }
 inline i32 wrapNeg(i32 a) { return (i32)(0u - (u32)a); }
+// Quotient and remainder for a nonzero divisor (callers report zero): a
+// divisor of -1 negates, so the smallest value divided by -1 is itself, and
+// leaves no remainder; otherwise C's truncating division.
+inline i32 wrapDiv(i32 a, i32 b) { return b == -1 ? wrapNeg(a) : a / b; }
+inline i32 wrapMod(i32 a, i32 b) { return b == -1 ? 0 : a % b; }
 
 // ASCII-only case folding; never the locale's toupper on a signed char.
-inline u8 asciiUpper(u8 c) { return (c >= 'a' && c <= 'z') ? (u8)(c - 32) : c; }
-inline u8 asciiLower(u8 c) { return (c >= 'A' && c <= 'Z') ? (u8)(c + 32) : c; }
+constexpr u8 asciiUpper(u8 c) { return (c >= 'a' && c <= 'z') ? (u8)(c - 32) : c; }
+constexpr u8 asciiLower(u8 c) { return (c >= 'A' && c <= 'Z') ? (u8)(c + 32) : c; }
 
 }  // namespace zarn

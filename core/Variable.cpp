@@ -180,8 +180,29 @@ bool Variable::isFractionalString() const {
   return (double)f != (double)truncToInt32(f);
 }
 
+namespace {
+// Whether `inner` is `outer` or lies anywhere among its members.
+bool holds(const Variable& outer, const Variable& inner) {
+  if (&outer == &inner) return true;
+  for (const ListNode* n = outer.members().first(); n; n = n->next)
+    if (holds(*static_cast<const Variable*>(n), inner)) return true;
+  return false;
+}
+}  // namespace
+
 void Variable::copyFromSlow(const Variable& source) {
   if (&source == this) return;
+  // A watched variable is held by pointer while an expression is evaluated
+  // straight into it (a FOR counter, a CONST or GLOBAL being defined), so
+  // the source may be one of its own members (FOR i = i.x), which dropping
+  // the members would delete, or its parent (FOR p.i = p), whose members
+  // include this one: such a source is copied aside first.
+  if (watchers_ && (holds(*this, source) || holds(source, *this))) {
+    Variable aside(false);
+    aside.copyFromSlow(source);
+    copyFromSlow(aside);
+    return;
+  }
   type_ = source.type_;
   if (type_ == VT_INTEGER || type_ == VT_REAL) {
     value_ = source.value_;
@@ -232,42 +253,31 @@ void Variable::div(const Variable& r) {
     setReal(toStoredReal((long double)asReal() / (long double)r.asReal()));
     return;
   }
-  i32 a = asInt(), b = r.asInt();
-  if (b == 0) {
-    setInt(0);  // never reached through the evaluator, which checks first
-  } else if (b == -1) {
-    setInt(wrapNeg(a));  // -2147483648 / -1 wraps to itself
-  } else {
-    setInt(a / b);
-  }
+  i32 b = r.asInt();
+  setInt(b == 0 ? 0 : wrapDiv(asInt(), b));  // the evaluator reports a zero divisor first
 }
 
 void Variable::modSlow(const Variable& r) {
-  i32 a = asInt(), b = r.asInt();
-  if (b == 0 || b == -1)
-    setInt(0);
-  else
-    setInt(a % b);
+  i32 b = r.asInt();
+  setInt(b == 0 ? 0 : wrapMod(asInt(), b));
 }
 
-void Variable::concat(const Variable& r) {
+bool Variable::concat(const Variable& r) {
   if (type_ != VT_STRING) {
     String own;
-    toString(own);
-    setString(own);
+    if (!toString(own) || !setString(own)) return false;
   }
   if (r.type_ == VT_STRING) {
+    if (r.string_.length() == 0) return true;
     if (&r == this) {
       String copy(r.string_);
-      string_.append(copy);
-    } else {
-      string_.append(r.string_);
+      return string_.appendBytes(copy.c_str(), copy.length());
     }
-  } else {
-    String t;
-    r.toString(t);
-    string_.append(t);
+    return string_.appendBytes(r.string_.c_str(), r.string_.length());
   }
+  String t;
+  if (!r.toString(t)) return false;
+  return string_.appendBytes(t.c_str(), t.length());
 }
 
 void Variable::bitAnd(const Variable& r) { setInt((i32)((u32)asInt() & (u32)r.asInt())); }

@@ -96,9 +96,11 @@ class Variable : public NamedObject {
     copyFromSlow(source);
   }
 
-  // Loop records that keep a pointer to a counter variable watch it; when a
-  // watched variable is deleted, deletionHook is told so that nothing can
-  // reach it afterwards.
+  // Whoever keeps a pointer to a variable across an evaluation watches it
+  // (loop records their counters, a definition its variable); when a watched
+  // variable is deleted, deletionHook is told so that nothing can reach it
+  // afterwards, and copying into a watched variable is safe when the source
+  // is one of its members or holds it.
   void watch() { ++watchers_; }
   void unwatch() { --watchers_; }
   static void (*deletionHook)(Variable* dying);
@@ -128,12 +130,14 @@ class Variable : public NamedObject {
   }
   void div(const Variable& r);  // the caller has ruled out a zero divisor
   void mod(const Variable& r) {  // likewise
-    if (bothPlainIntegers(r) && r.value_.i != 0 && r.value_.i != -1)
-      value_.i = value_.i % r.value_.i;
+    if (bothPlainIntegers(r) && r.value_.i != 0)
+      value_.i = wrapMod(value_.i, r.value_.i);
     else
       modSlow(r);
   }
-  void concat(const Variable& r);
+  // False when the whole text cannot be made (past String::kMaxLength or
+  // out of memory); the left text is then unchanged.
+  bool concat(const Variable& r);
   void bitAnd(const Variable& r);
   void bitOr(const Variable& r);
   void bitXor(const Variable& r);

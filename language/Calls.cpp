@@ -111,28 +111,28 @@ int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
 
 }  // namespace
 
-int CallSubroutine(Interpreter& in, const String& name, Variable& destination, Lexer::NameMemo* memo) {
+int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note) {
   CallRecord* call = gCallRecords.acquire();
   if (!call) return outOfMemory(in);
   int ok = 0;
   Subroutine* sub;
   const BuiltinEntry* builtin;
-  if (memo && memo->callee) {
-    sub = memo->calleeIsBuiltin ? nullptr : (Subroutine*)memo->callee;
-    builtin = memo->calleeIsBuiltin ? (const BuiltinEntry*)memo->callee : nullptr;
+  if (note && note->callee) {
+    sub = note->calleeIsBuiltin ? nullptr : (Subroutine*)note->callee;
+    builtin = note->calleeIsBuiltin ? (const BuiltinEntry*)note->callee : nullptr;
   } else {
-    sub = findSubroutine(in, name.c_str());
-    builtin = sub ? nullptr : in.findBuiltin(name.c_str());
+    sub = findSubroutine(in, name);
+    builtin = sub ? nullptr : in.findBuiltin(name);
     // Remembered only while the call stack exists: during the pre-scan the
     // subroutines are not all known yet.
-    if (memo && in.callStack.count() > 0 && (sub || builtin)) {
-      memo->callee = sub ? (const void*)sub : (const void*)builtin;
-      memo->calleeIsBuiltin = !sub;
+    if (note && in.callStack.count() > 0 && (sub || builtin)) {
+      note->callee = sub ? (const void*)sub : (const void*)builtin;
+      note->calleeIsBuiltin = !sub;
     }
   }
   CallFrame* frame = nullptr;
   if (!sub && !builtin) {
-    reportErrorHere(in, ERR_SUB_NOT_FOUND, name.c_str());
+    reportErrorHere(in, ERR_SUB_NOT_FOUND, name);
   } else if (!(frame = gFrames.acquire())) {
     outOfMemory(in);
   } else if (!collectArguments(in, *call, *frame, builtin != nullptr)) {

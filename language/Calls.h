@@ -1,7 +1,7 @@
 // Calls of script subroutines and built-ins, and SUB headers.
 #pragma once
 #include "core/Types.h"
-#include "lexer/Lexer.h"
+#include "language/TokenNotes.h"
 
 namespace zarn {
 
@@ -12,9 +12,8 @@ class Variable;
 // Called with the "(" after the name current. On success `destination`
 // holds the call's value, and the caller's next read gives the token after
 // the closing parenthesis.
-// `memo` (may be null) is what the name's token remembers of its callee.
-int CallSubroutine(Interpreter& in, const String& name, Variable& destination,
-                   Lexer::NameMemo* memo = nullptr);
+// `note` (may be null) is the note of the name's token, which keeps its callee.
+int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note = nullptr);
 // Called by the pre-scan with SUB current.
 int DeclareSubroutine(Interpreter& in);
 

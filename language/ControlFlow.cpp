@@ -1,11 +1,14 @@
 #include "language/ControlFlow.h"
 
+#include <cstring>
+
 #include "core/Variable.h"
 #include "language/Expression.h"
 #include "language/LoopFrame.h"
 #include "language/References.h"
 #include "language/Statements.h"
 #include "language/Temporaries.h"
+#include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
 
@@ -117,21 +120,12 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
 // IF expression [THEN]
 int ExecIf(Interpreter& in) {
   // The conditions of an IF block are evaluated into one value, so an
-  // ELSEIF's empty operand "()" sees the condition before it. An integer
-  // condition taken by the quick path needs the value only if an ELSEIF
-  // follows.
-  LazyTemp holder;
-  i32 quick;
-  if (EvalQuickInteger(in, quick)) {
-    if (!endOfCondition(in)) return 0;
-    if (quick != 0) return 1;
-  } else {
-    Variable* value = holder.get();
-    if (!value) return outOfMemory(in);
-    int ok = readCondition(in, *value);
-    if (!ok || IsTrue(*value)) return ok;
-    quick = 0;
-  }
+  // ELSEIF's empty operand "()" sees the condition before it.
+  ScopedTemp holder;
+  Variable* value = holder.get();
+  if (!value) return outOfMemory(in);
+  int ok = readCondition(in, *value);
+  if (!ok || IsTrue(*value)) return ok;
   Lexer& lx = in.reader();
   for (;;) {
     TokenCode c = lx.nextToken();
@@ -139,16 +133,8 @@ int ExecIf(Interpreter& in) {
     if (c == TK_IF) {
       if (!SkipBlock(in, TK_IF, TK_IF, 1)) break;
     } else if (c == TK_ELSEIF) {
-      const bool made = holder.made();
-      Variable* value = holder.get();
-      if (!value) return outOfMemory(in);
-      if (!made) value->setInt(quick);  // the quick condition's value
-      if (!readCondition(in, *value)) {
-        return 0;
-      }
-      if (IsTrue(*value)) {
-        return 1;
-      }
+      if (!readCondition(in, *value)) return 0;
+      if (IsTrue(*value)) return 1;
     } else if (c == TK_ELSE) {
       return ExpectEndOfStatement(in);
     } else if (c == TK_END) {
@@ -177,20 +163,10 @@ namespace {
 // The condition of a WHILE loop, read from where its frame points: the body
 // runs when it holds, else the loop is passed over and its frame goes.
 int whileTurn(Interpreter& in) {
-  i32 quick;
-  if (EvalQuickInteger(in, quick)) {
-    // As after the general evaluator, the token after the condition is
-    // pushed back for the end test.
-    Lexer& lx = in.reader();
-    if (lx.code() != TK_NONE) lx.ungetToken();
-    if (!ExpectEndOfStatement(in)) return 0;
-    if (quick != 0) return 1;
-    return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
-  }
   ScopedTemp holder;
   Variable* value = holder.get();
   if (!value) return outOfMemory(in);
-  if (!EvalGeneralExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
+  if (!EvalExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
   if (IsTrue(*value)) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
 }
@@ -215,6 +191,41 @@ int ExecWend(Interpreter& in) {
   return whileTurn(in);
 }
 
+namespace {
+// Whether the start value of a FOR counter named `name` must reach it
+// through a copy: only a member of a global, which a subroutine called in
+// the expression may delete by assigning to that global. A local, a global,
+// or a member of a local stays while the expression runs.
+bool startThroughCopy(Interpreter& in, const String& name) {
+  const char* dot = std::strchr(name.c_str(), '.');
+  if (!dot) return false;
+  String head;
+  if (!head.assign(name.c_str(), (i32)(dot - name.c_str()))) return true;
+  CallFrame* call = static_cast<CallFrame*>(in.callStack.last());
+  return !(call && call->locals.findByName(head.c_str()));
+}
+
+// The start value, with the frame's counter resolved and "=" read.
+//
+// It is evaluated straight into the counter, so the counter already holds
+// the first operand when the rest reads it (i = 10, FOR i = 1 + i counts
+// from 2); reading the counter's own members into it is made safe by the
+// counter being watched (Variable::copyFrom).
+//
+// Through a copy, the copy starts as the counter (an empty operand "()"
+// keeps its value) and the counter receives it only if it still exists.
+int evalStart(Interpreter& in, ForFrame& frame, bool throughCopy) {
+  if (!throughCopy) return EvalExpressionInPlace(in, *frame.counter());
+  ScopedTemp holder;
+  Variable* start = holder.get();
+  if (!start) return outOfMemory(in);
+  start->copyFrom(*frame.counter());
+  if (!EvalExpression(in, *start, 1)) return 0;
+  if (frame.counter()) frame.counter()->copyFrom(*start);
+  return 1;
+}
+}  // namespace
+
 // FOR name = expression TO expression
 int ExecFor(Interpreter& in) {
   ForFrame* frame = new ForFrame();
@@ -228,25 +239,12 @@ int ExecFor(Interpreter& in) {
   Variable* counter = nullptr;
   if (!ResolveVariable(in, lx.text(), counter)) return 0;
   frame->setCounter(counter);
+  const bool throughCopy = startThroughCopy(in, lx.text());
   if (lx.nextToken() != TK_EQ) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;
   }
-  // The start value reaches the counter through a copy: reading the counter's
-  // members in the expression creates them (FOR i = i.x makes i.x), and
-  // copying a member into its own parent would delete it mid-copy; a counter
-  // that is a member could be deleted by a call in the expression (an
-  // assignment to its parent), so it receives the value only while it still
-  // exists. The copy starts as the counter, so an empty operand keeps its value.
-  {
-    ScopedTemp holder;
-    Variable* start = holder.get();
-    if (!start) return outOfMemory(in);
-    start->copyFrom(*counter);
-    int ok = EvalExpression(in, *start, 1);
-    if (ok && frame->counter()) frame->counter()->copyFrom(*start);
-    if (!ok) return 0;
-  }
+  if (!evalStart(in, *frame, throughCopy)) return 0;
   if (lx.nextToken() != TK_TO) {
     reportErrorHere(in, ERR_EXPECTED, "TO");
     return 0;

@@ -4,10 +4,9 @@
 
 #include "core/Variable.h"
 #include "language/Calls.h"
-#include "language/QuickExpression.h"
 #include "language/References.h"
-#include "language/Temporaries.h"
 #include "language/Statements.h"
+#include "language/Temporaries.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
 
@@ -15,11 +14,7 @@ namespace zarn {
 
 namespace {
 
-// The temporary of a two-operand level: all right operands of the level are
-// evaluated into it in turn, so it still holds the previous right operand
-// when the next one is read (an empty operand "()" keeps that value). It is
-// made when the first operator of the level is met.
-using LevelTemporary = LazyTemp;
+#define EVAL_INLINE inline __attribute__((always_inline))
 
 int outOfMemory(Interpreter& in) {
   reportErrorHere(in, ERR_OUT_OF_MEMORY);
@@ -28,6 +23,108 @@ int outOfMemory(Interpreter& in) {
 
 bool endsStatement(TokenCode c) {
   return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT;
+}
+
+// One evaluation. `eager` when the target is a variable that the expression
+// itself may read (GLOBAL g = 1 + g, FOR i = 1 + i), and during the pre-scan:
+// every result is then written to its variable as soon as it is known.
+//
+// The tokens of the expression are walked in the reader's token cache while
+// they are there: `t` is then the current token, and the reader catches up
+// (sync) before anything else reads from it or reports an error.
+struct Eval {
+  Interpreter& in;
+  Lexer& lx;
+  bool eager;
+  Lexer::CachedToken* t;
+
+  EVAL_INLINE TokenCode code() const { return t ? t->code : lx.code(); }
+  EVAL_INLINE void next() {
+    if (t) {
+      if (Lexer::CachedToken* n = lx.cachedAfter(t)) {
+        t = n;
+        return;
+      }
+      lx.takeCached(t);
+    }
+    lx.nextToken();
+    t = lx.currentCached();
+  }
+  void sync() {
+    if (t) lx.takeCached(t);
+    t = nullptr;
+  }
+  void resume() { t = lx.currentCached(); }
+};
+
+// The value of a level while it is computed: a plain integer (no members, no
+// attachment) held here, or what its variable holds. The target of the
+// expression is the first level's variable; a right operand's variable is a
+// temporary, made when first needed. A level's right operands all go to one
+// Value, so an empty operand "()" gives the previous right operand again.
+class Value {
+ public:
+  explicit Value(Variable& home) : home_(&home) {}
+  Value() = default;
+  ~Value() {
+    if (owned_) releaseTemp(home_);
+  }
+  Value(const Value&) = delete;
+  Value& operator=(const Value&) = delete;
+
+  bool isInt = false;
+  i32 i = 0;
+
+  void setInt(i32 n) {
+    isInt = true;
+    i = n;
+  }
+  // The variable that receives a new value; null when memory runs out.
+  Variable* place() {
+    if (!home_) {
+      home_ = acquireTemp();
+      owned_ = home_ != nullptr;
+    }
+    isInt = false;
+    return home_;
+  }
+  // The variable holding the value; null when memory runs out.
+  Variable* var() {
+    const bool wasInt = isInt;
+    Variable* v = place();
+    if (v && wasInt) v->setInt(i);
+    return v;
+  }
+  // The value taken from a variable; false when memory runs out.
+  EVAL_INLINE bool take(const Variable& v) {
+    if (v.type() == VT_INTEGER && !v.members().first() && !v.attachment()) {
+      setInt(v.intValue());
+      return true;
+    }
+    return copy(v);
+  }
+
+ private:
+  __attribute__((noinline)) bool copy(const Variable& v) {
+    Variable* p = place();
+    if (!p) return false;
+    p->copyFrom(v);
+    return true;
+  }
+  Variable* home_ = nullptr;
+  bool owned_ = false;
+};
+
+int fail(Eval& e, u16 code, const char* argument = nullptr) {
+  e.sync();
+  reportErrorHere(e.in, code, argument);
+  return 0;
+}
+
+// Written through at once during the pre-scan.
+EVAL_INLINE int settle(Eval& e, Value& v) {
+  if (e.eager && v.isInt && !v.var()) return fail(e, ERR_OUT_OF_MEMORY);
+  return 1;
 }
 
 // Variable references met while CONST and GLOBAL initialisers run (no call
@@ -50,50 +147,265 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
     target.setEmpty();
     return 1;
   }
-  // The initialiser is evaluated straight into the variable being defined,
-  // which may be a member of v (GLOBAL p.q = p): copy v as it stands first,
-  // or the copy would walk into the members it is creating.
-  Variable* snapshot = new Variable(false);
-  if (!snapshot) return outOfMemory(in);
-  snapshot->copyFrom(*v);
-  target.copyFrom(*snapshot);
-  delete snapshot;
+  // The variable being defined may be v or lie in it (GLOBAL p.q = p):
+  // copying into it is safe while DefineGlobal watches it.
+  target.copyFrom(*v);
+  return 1;
+}
+
+// l = l op r. Two plain integers are computed here, by the rules of integer
+// values (wrapping arithmetic; a quotient by -1 negates, so the smallest
+// value divided by -1 is itself, and its remainder is 0); anything else by
+// the operators of Variable.
+int applyToVariables(Eval& e, TokenCode op, Value& l, Value& r);
+
+EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
+  if (l.isInt && r.isInt && op != TK_CONCAT) {
+    i32& v = l.i;
+    const i32 w = r.i;
+    switch (op) {
+      case TK_MUL: v = wrapMul(v, w); break;
+      case TK_DIV:
+      case TK_MOD:
+        if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
+        v = op == TK_DIV ? wrapDiv(v, w) : wrapMod(v, w);
+        break;
+      case TK_PLUS: v = wrapAdd(v, w); break;
+      case TK_MINUS: v = wrapSub(v, w); break;
+      case TK_BITAND: v = (i32)((u32)v & (u32)w); break;
+      case TK_BITOR: v = (i32)((u32)v | (u32)w); break;
+      case TK_BITXOR: v = (i32)((u32)v ^ (u32)w); break;
+      case TK_EQ: v = v == w; break;
+      case TK_NE: v = v != w; break;
+      case TK_LT: v = v < w; break;
+      case TK_GT: v = v > w; break;
+      case TK_LE: v = v <= w; break;
+      case TK_GE: v = v >= w; break;
+      case TK_AND: v = (v != 0) && (w != 0); break;
+      default: v = (v != 0) || (w != 0); break;  // TK_OR
+    }
+    return settle(e, l);
+  }
+  return applyToVariables(e, op, l, r);
+}
+
+__attribute__((noinline)) int applyToVariables(Eval& e, TokenCode op, Value& l, Value& r) {
+  Variable* a = l.var();
+  Variable* b = r.var();
+  if (!a || !b) return fail(e, ERR_OUT_OF_MEMORY);
+  switch (op) {
+    case TK_MUL: a->mul(*b); break;
+    case TK_DIV:
+    case TK_MOD: {
+      bool integerForm = op == TK_MOD || !a->usesRealForm(*b);
+      if (IsZero(*b) || (integerForm && b->asInt() == 0)) return fail(e, ERR_DIVIDE_BY_ZERO);
+      if (op == TK_DIV)
+        a->div(*b);
+      else
+        a->mod(*b);
+      break;
+    }
+    case TK_PLUS: a->add(*b); break;
+    case TK_MINUS: a->sub(*b); break;
+    case TK_CONCAT:
+      if (!a->concat(*b)) return fail(e, ERR_OUT_OF_MEMORY);
+      break;
+    case TK_BITAND: a->bitAnd(*b); break;
+    case TK_BITOR: a->bitOr(*b); break;
+    case TK_BITXOR: a->bitXor(*b); break;
+    case TK_EQ: a->eq(*b); break;
+    case TK_NE: a->ne(*b); break;
+    case TK_LT: a->lt(*b); break;
+    case TK_GT: a->gt(*b); break;
+    case TK_LE: a->le(*b); break;
+    case TK_GE: a->ge(*b); break;
+    default: {  // TK_AND, TK_OR
+      bool x = a->asInt() != 0, y = b->asInt() != 0;
+      a->setInt(op == TK_AND ? (x && y) : (x || y));
+      break;
+    }
+  }
+  return 1;
+}
+
+int logical(Eval& e, Value& v);
+
+// A reference or a call, with its identifier current; or with the token
+// after it current when `name` (the identifier's text in the token cache) is
+// given, with its note. The reader is current.
+__attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note) {
+  Interpreter& in = e.in;
+  Lexer& lx = e.lx;
+  NameReference ref;
+  if (name) {
+    ref.cachedName = name;
+    ref.note = note;
+    ref.generation = lx.cacheGeneration();
+    if (!ReadNameReferenceRest(in, ref)) return 0;
+  } else if (!ReadNameReference(in, ref)) {
+    return 0;
+  }
+  if (lx.code() == TK_LPAREN) {
+    const String* text = ref.fullText();
+    Variable* destination = v.place();
+    if (!text || !destination) return outOfMemory(in);
+    if (!CallSubroutine(in, text->c_str(), *destination, ref.note)) return 0;
+    e.next();
+    return settle(e, v);
+  }
+  // The token after the reference is current: it is the lookahead.
+  int ok;
+  if (in.callStack.count() == 0) {
+    const String* text = ref.fullText();
+    Variable* target = v.place();
+    ok = text && target ? readInitialiserReference(in, *text, *target) : outOfMemory(in);
+  } else {
+    Variable* var = nullptr;
+    ok = ResolveNameReference(in, ref, var) && (v.take(*var) || outOfMemory(in));
+  }
+  e.resume();
+  return ok;
+}
+
+// operand -> reference [ "(" arguments ")" ] | integer | real | string | <empty before ")">
+EVAL_INLINE int operand(Eval& e, Value& v) {
+  Lexer::CachedToken* t = e.t;
+  switch (e.code()) {
+    case TK_INTEGER:
+      v.setInt(t ? t->number : e.lx.integerValue());
+      e.next();
+      return settle(e, v);
+    case TK_IDENTIFIER: {
+      // A bare name already resolved in this call: its note has the variable.
+      if (t && t->plain) {
+        TokenNote* note = NoteOfSlot(e.in, (i32)t->slot);
+        if (note && note->frameSerial == CurrentFrameSerial(e.in)) {
+          e.next();
+          TokenCode next = e.code();
+          if (next != TK_LPAREN && next != TK_LBRACKET)
+            return v.take(*note->target) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
+          e.sync();
+          return nameOperand(e, v, &t->text, note);
+        }
+      }
+      e.sync();
+      return nameOperand(e, v, nullptr, nullptr);
+    }
+    case TK_REAL: {
+      Variable* p = v.place();
+      if (!p) return fail(e, ERR_OUT_OF_MEMORY);
+      p->setReal(toStoredReal(std::strtod((t ? t->text : e.lx.text()).c_str(), nullptr)));
+      break;
+    }
+    case TK_STRING: {
+      Variable* p = v.place();
+      if (!p || !p->setString(t ? t->text : e.lx.text())) return fail(e, ERR_OUT_OF_MEMORY);
+      break;
+    }
+    case TK_RPAREN:
+      return 1;  // an empty operand: ")" stays current, the value stays as it was
+    default:
+      return fail(e, ERR_EXPECTED, "expression");
+  }
+  e.next();
+  return 1;
+}
+
+// parenthesized -> "(" logical ")" | operand
+EVAL_INLINE int parenthesized(Eval& e, Value& v) {
+  if (e.code() != TK_LPAREN) return operand(e, v);
+  e.sync();
+  if (StackExhausted(e.in)) return 0;
+  e.next();
+  if (!logical(e, v)) return 0;
+  if (e.code() != TK_RPAREN) return fail(e, ERR_EXPECTED, ")");
+  e.next();
+  return 1;
+}
+
+// unary -> [ + | - ] parenthesized; one sign at most.
+EVAL_INLINE int unary(Eval& e, Value& v) {
+  TokenCode sign = e.code();
+  if (sign & TK_SIGN) e.next();
+  if (!parenthesized(e, v)) return 0;
+  if (sign == TK_MINUS) {
+    if (v.isInt) {
+      v.i = wrapNeg(v.i);
+      return settle(e, v);
+    }
+    Variable* p = v.var();
+    if (!p) return fail(e, ERR_OUT_OF_MEMORY);
+    p->neg();
+  }
+  return 1;
+}
+
+// The levels below: a level's temporary is made when its first operator is
+// met, and most operands meet none.
+EVAL_INLINE bool isMultiplicative(TokenCode op) { return op == TK_MUL || op == TK_DIV || op == TK_MOD; }
+EVAL_INLINE bool isAdditive(TokenCode op) {
+  return op == TK_PLUS || op == TK_MINUS || op == TK_CONCAT || op == TK_BITAND || op == TK_BITOR ||
+         op == TK_BITXOR;
+}
+
+EVAL_INLINE int multiplicative(Eval& e, Value& v) {
+  if (!unary(e, v)) return 0;
+  TokenCode op = e.code();
+  if (!isMultiplicative(op)) return 1;
+  Value r;
+  do {
+    e.next();
+    if (!unary(e, r) || !apply(e, op, v, r)) return 0;
+    op = e.code();
+  } while (isMultiplicative(op));
+  return 1;
+}
+
+EVAL_INLINE int additive(Eval& e, Value& v) {
+  if (!multiplicative(e, v)) return 0;
+  TokenCode op = e.code();
+  if (!isAdditive(op)) return 1;
+  Value r;
+  do {
+    e.next();
+    if (!multiplicative(e, r) || !apply(e, op, v, r)) return 0;
+    op = e.code();
+  } while (isAdditive(op));
+  return 1;
+}
+
+// One comparison at most: in a < b < c the second < is left current.
+EVAL_INLINE int comparison(Eval& e, Value& v) {
+  if (!additive(e, v)) return 0;
+  TokenCode op = e.code();
+  if (!(op & TK_COMPARE)) return 1;
+  Value r;
+  e.next();
+  return additive(e, r) && apply(e, op, v, r);
+}
+
+// Both operands are always evaluated: a call on the right always runs.
+int logical(Eval& e, Value& v) {
+  if (!comparison(e, v)) return 0;
+  TokenCode op = e.code();
+  if (!(op & TK_LOGICAL)) return 1;
+  Value r;
+  do {
+    e.next();
+    if (!comparison(e, r) || !apply(e, op, v, r)) return 0;
+    op = e.code();
+  } while (op & TK_LOGICAL);
   return 1;
 }
 
 }  // namespace
 
-static inline int comparisonLevel(Interpreter& in, Variable& target);
-static inline int additiveLevel(Interpreter& in, Variable& target);
-static inline int multiplicativeLevel(Interpreter& in, Variable& target);
-static inline int unaryLevel(Interpreter& in, Variable& target);
-static inline int parenthesizedLevel(Interpreter& in, Variable& target);
-
 int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
 int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
 namespace {
-// The quick path, from the expression's first token (nothing read yet):
-// true when it produced the value.
-bool tryQuick(Interpreter& in, Variable& target) {
-  if (target.members().first() || target.attachment()) return false;
-  i32 value;
-  if (!EvalQuickInteger(in, value)) return false;
-  target.setInt(value);
-  return true;
-}
-}  // namespace
 
-int EvalExpression(Interpreter& in, Variable& target, int required) {
-  Lexer& lx = in.reader();
-  if (tryQuick(in, target)) {
-    if (lx.code() != TK_NONE) lx.ungetToken();
-    return 1;
-  }
-  return EvalGeneralExpression(in, target, required);
-}
-
-int EvalGeneralExpression(Interpreter& in, Variable& target, int required) {
+int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -103,243 +415,21 @@ int EvalGeneralExpression(Interpreter& in, Variable& target, int required) {
     }
     return 1;
   }
-  if (!EvalLogical(in, target)) return 0;
+  Eval e{in, lx, inPlace || in.callStack.count() == 0, lx.currentCached()};
+  Value v(target);
+  if (!logical(e, v)) return 0;
+  e.sync();
+  if (v.isInt) target.setInt(v.i);
   if (lx.code() != TK_NONE) lx.ungetToken();
   return 1;
 }
 
-int EvalLogical(Interpreter& in, Variable& target) {
-  LevelTemporary temp;
-  if (!comparisonLevel(in, target)) return 0;
-  Lexer& lx = in.reader();
-  while (lx.code() & TK_LOGICAL) {
-    TokenCode op = lx.code();
-    if (!temp.get()) return outOfMemory(in);
-    lx.nextToken();
-    if (!comparisonLevel(in, *temp.get())) return 0;
-    bool a = target.asInt() != 0, b = temp.get()->asInt() != 0;
-    target.setInt(op == TK_AND ? (a && b) : (a || b));
-  }
-  return 1;
+}  // namespace
+
+int EvalExpression(Interpreter& in, Variable& target, int required) {
+  return evaluate(in, target, required, false);
 }
 
-int EvalComparison(Interpreter& in, Variable& target) { return comparisonLevel(in, target); }
-int EvalAdditive(Interpreter& in, Variable& target) { return additiveLevel(in, target); }
-int EvalMultiplicative(Interpreter& in, Variable& target) { return multiplicativeLevel(in, target); }
-
-// The levels below logical, inlined into it: an operand passes through all
-// of them, and most operands meet no operator on the way.
-static inline int comparisonLevel(Interpreter& in, Variable& target) {
-  LevelTemporary temp;
-  if (!additiveLevel(in, target)) return 0;
-  Lexer& lx = in.reader();
-  if (lx.code() & TK_COMPARE) {
-    TokenCode op = lx.code();
-    if (!temp.get()) return outOfMemory(in);
-    lx.nextToken();
-    Variable& r = *temp.get();
-    if (!additiveLevel(in, r)) return 0;
-    switch (op) {
-      case TK_EQ: target.eq(r); break;
-      case TK_NE: target.ne(r); break;
-      case TK_LT: target.lt(r); break;
-      case TK_GT: target.gt(r); break;
-      case TK_LE: target.le(r); break;
-      default: target.ge(r); break;
-    }
-  }
-  return 1;
-}
-
-static inline int additiveLevel(Interpreter& in, Variable& target) {
-  LevelTemporary temp;
-  if (!multiplicativeLevel(in, target)) return 0;
-  Lexer& lx = in.reader();
-  for (;;) {
-    TokenCode op = lx.code();
-    if (op != TK_PLUS && op != TK_MINUS && op != TK_CONCAT && op != TK_BITAND && op != TK_BITOR &&
-        op != TK_BITXOR)
-      return 1;
-    if (!temp.get()) return outOfMemory(in);
-    lx.nextToken();
-    Variable& r = *temp.get();
-    if (!multiplicativeLevel(in, r)) return 0;
-    switch (op) {
-      case TK_PLUS: target.add(r); break;
-      case TK_MINUS: target.sub(r); break;
-      case TK_CONCAT: target.concat(r); break;
-      case TK_BITAND: target.bitAnd(r); break;
-      case TK_BITOR: target.bitOr(r); break;
-      default: target.bitXor(r); break;
-    }
-  }
-}
-
-static inline int multiplicativeLevel(Interpreter& in, Variable& target) {
-  LevelTemporary temp;
-  if (!unaryLevel(in, target)) return 0;
-  Lexer& lx = in.reader();
-  for (;;) {
-    TokenCode op = lx.code();
-    if (op != TK_MUL && op != TK_DIV && op != TK_MOD) return 1;
-    if (!temp.get()) return outOfMemory(in);
-    lx.nextToken();
-    Variable& r = *temp.get();
-    if (!unaryLevel(in, r)) return 0;
-    if (op == TK_MUL) {
-      target.mul(r);
-      continue;
-    }
-    bool integerForm = op == TK_MOD || !target.usesRealForm(r);
-    if (IsZero(r) || (integerForm && r.asInt() == 0)) {
-      reportErrorHere(in, ERR_DIVIDE_BY_ZERO);
-      return 0;
-    }
-    if (op == TK_DIV)
-      target.div(r);
-    else
-      target.mod(r);
-  }
-}
-
-int EvalUnary(Interpreter& in, Variable& target) { return unaryLevel(in, target); }
-int EvalParenthesized(Interpreter& in, Variable& target) { return parenthesizedLevel(in, target); }
-
-static inline int unaryLevel(Interpreter& in, Variable& target) {
-  Lexer& lx = in.reader();
-  TokenCode sign = 0;
-  if (lx.code() & TK_SIGN) {
-    sign = lx.code();
-    lx.nextToken();
-  }
-  if (!parenthesizedLevel(in, target)) return 0;
-  if (sign == TK_MINUS) target.neg();
-  return 1;
-}
-
-static inline int parenthesizedLevel(Interpreter& in, Variable& target) {
-  Lexer& lx = in.reader();
-  if (lx.code() != TK_LPAREN) return EvalOperand(in, target);
-  if (StackExhausted(in)) return 0;
-  lx.nextToken();
-  if (!EvalLogical(in, target)) return 0;
-  if (lx.code() != TK_RPAREN) {
-    reportErrorHere(in, ERR_EXPECTED, ")");
-    return 0;
-  }
-  lx.nextToken();
-  return 1;
-}
-
-// The rest of an operand that is a bare name from the token cache, with the
-// token after the name current.
-__attribute__((noinline)) int evalNameRest(Interpreter& in, Variable& target, const String& name,
-                                           Lexer::NameMemo* memo, TokenCode next) {
-  Lexer& lx = in.reader();
-  if (next == TK_LPAREN) {
-    if (!CallSubroutine(in, name, target, memo)) return 0;
-  } else if (next != TK_LBRACKET) {
-    // The token after the name is current: it is the lookahead.
-    if (in.callStack.count() == 0) return readInitialiserReference(in, name, target);
-    Variable* v = nullptr;
-    if (!ResolveMemoName(in, name.c_str(), memo, v)) return 0;
-    target.copyFrom(*v);
-    return 1;
-  } else {
-    // name "[" ...: an element is found without building its reference text.
-    const u32 generation = lx.cacheGeneration();
-    IndexedName ref;
-    if (!ReadIndexedName(in, name, ref)) return 0;
-    if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
-    int ok;
-    if (lx.nextToken() == TK_LPAREN) {
-      const String* text = ref.fullText();
-      ok = text ? CallSubroutine(in, *text, target) : outOfMemory(in);
-    } else {
-      lx.ungetToken();
-      if (in.callStack.count() == 0) {
-        const String* text = ref.fullText();
-        ok = text ? readInitialiserReference(in, *text, target) : outOfMemory(in);
-      } else {
-        Variable* v = nullptr;
-        ok = ResolveIndexedName(in, ref, memo, v);
-        if (ok) target.copyFrom(*v);
-      }
-    }
-    if (!ok) return 0;
-  }
-  lx.nextToken();
-  return 1;
-}
-
-// Every operand but integers and bare names from the token cache.
-__attribute__((noinline)) int evalOperandSlow(Interpreter& in, Variable& target) {
-  Lexer& lx = in.reader();
-  switch (lx.code()) {
-    case TK_IDENTIFIER: {
-      ScopedText holder;
-      String* text = holder.get();
-      if (!text) return outOfMemory(in);
-      int ok = ReadReference(in, *text);
-      if (ok) {
-        if (lx.nextToken() == TK_LPAREN) {
-          ok = CallSubroutine(in, *text, target);
-        } else {
-          lx.ungetToken();
-          if (in.callStack.count() == 0)
-            ok = readInitialiserReference(in, *text, target);
-          else
-            ok = ReadVariable(in, *text, target);
-        }
-      }
-      if (!ok) return 0;
-      break;
-    }
-    case TK_INTEGER:
-      target.setInt(lx.integerValue());
-      break;
-    case TK_REAL:
-      target.setReal(toStoredReal(std::strtod(lx.text().c_str(), nullptr)));
-      break;
-    case TK_STRING:
-      if (!target.setString(lx.text())) return outOfMemory(in);
-      break;
-    case TK_RPAREN:
-      return 1;  // an empty operand: ")" stays current, the target keeps its value
-    default:
-      reportErrorHere(in, ERR_EXPECTED, "expression");
-      return 0;
-  }
-  lx.nextToken();
-  return 1;
-}
-
-// Operands are read at every level of every expression: an integer and a
-// bare name already resolved in the running call are taken here, without
-// the general path's cost.
-int EvalOperand(Interpreter& in, Variable& target) {
-  Lexer& lx = in.reader();
-  TokenCode code = lx.code();
-  if (code == TK_INTEGER) {
-    target.setInt(lx.integerValue());
-    lx.nextToken();
-    return 1;
-  }
-  if (code == TK_IDENTIFIER && lx.textIsCached() && lx.plainCachedName()) {
-    // A bare name whose text stays valid (it lives in the token cache) is
-    // resolved from the token itself: no copy of the name.
-    Lexer::NameMemo* memo = lx.nameMemo();
-    const String& name = lx.text();
-    TokenCode next = lx.nextToken();
-    if (next != TK_LPAREN && next != TK_LBRACKET && memo->frameSerial != 0 &&
-        memo->frameSerial == CurrentFrameSerial(in)) {
-      // The token after the name is current: it is the lookahead.
-      target.copyFrom(*static_cast<Variable*>(memo->target));
-      return 1;
-    }
-    return evalNameRest(in, target, name, memo, next);
-  }
-  return evalOperandSlow(in, target);
-}
+int EvalExpressionInPlace(Interpreter& in, Variable& target) { return evaluate(in, target, 1, true); }
 
 }  // namespace zarn

@@ -13,7 +13,6 @@
 //   operand        -> reference [ "(" arguments ")" ] | integer | real | string | <empty before ")">
 #pragma once
 #include "core/Types.h"
-#include "language/QuickExpression.h"
 
 namespace zarn {
 
@@ -21,15 +20,10 @@ class Interpreter;
 class Variable;
 
 int EvalExpression(Interpreter& in, Variable& target, int required);
-// EvalExpression without trying the quick path first.
-int EvalGeneralExpression(Interpreter& in, Variable& target, int required);
-int EvalLogical(Interpreter& in, Variable& target);
-int EvalComparison(Interpreter& in, Variable& target);
-int EvalAdditive(Interpreter& in, Variable& target);
-int EvalMultiplicative(Interpreter& in, Variable& target);
-int EvalUnary(Interpreter& in, Variable& target);
-int EvalParenthesized(Interpreter& in, Variable& target);
-int EvalOperand(Interpreter& in, Variable& target);
+// A required expression whose target is a variable the expression may read
+// itself: the target holds the first operand, and then each result, as soon
+// as it is known.
+int EvalExpressionInPlace(Interpreter& in, Variable& target);
 
 int IsTrue(const Variable& value);
 int IsZero(const Variable& value);

@@ -10,6 +10,8 @@
 
 namespace zarn {
 
+int ReadIndexParts(Interpreter& in, String& text);
+
 namespace {
 
 int outOfMemory(Interpreter& in) {
@@ -35,7 +37,10 @@ Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name, cons
     outOfMemory(in);
     return nullptr;
   }
-  list.append(v, hash);
+  if (!list.append(v, hash)) {
+    outOfMemory(in);
+    return nullptr;
+  }
   return v;
 }
 
@@ -117,7 +122,7 @@ namespace {
 
 // "[" index "]" as one member name, when the index's text is short and holds
 // no '.', '[' or zero byte (which would split the name or end it early).
-bool elementNameOf(const Variable& index, IndexedName& ref) {
+bool elementNameOf(const Variable& index, NameReference& ref) {
   if (index.type() == VT_INTEGER) {
     IntegerElementName(index.intValue(), ref.element);
     ref.elementHash = IntegerElementHash(index.intValue(), ref.element);
@@ -131,7 +136,7 @@ bool elementNameOf(const Variable& index, IndexedName& ref) {
   } else {
     const String& t = index.text();
     i32 n = t.length();
-    if (n > IndexedName::kMaxIndex) return false;
+    if (n > NameReference::kMaxIndex) return false;
     const char* s = t.c_str();
     for (i32 i = 0; i < n; ++i) {
       char c = s[i];
@@ -145,127 +150,6 @@ bool elementNameOf(const Variable& index, IndexedName& ref) {
 }
 
 }  // namespace
-
-// Called with the token after the identifier current.
-int ReadIndexParts(Interpreter& in, String& text) {
-  Lexer& lx = in.reader();
-  while (lx.code() == TK_LBRACKET) {
-    if (StackExhausted(in)) return 0;
-    ScopedTemp holder;
-    Variable* index = holder.get();
-    if (!index) return outOfMemory(in);
-    if (!readIndex(in, *index)) return 0;
-    String indexText;
-    if (!index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
-    if (!readPartsAfterIndex(in, text)) return 0;
-  }
-  lx.ungetToken();
-  return 1;
-}
-
-int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref) {
-  Lexer& lx = in.reader();
-  if (name.length() >= (i32)sizeof ref.name) {
-    ref.element[0] = 0;
-    return ref.text.get() && ref.text.get()->assign(name) ? ReadIndexParts(in, *ref.text.get())
-                                                          : outOfMemory(in);
-  }
-  // The name is copied: the index expression may read other tokens than
-  // the cache holds now.
-  for (i32 i = 0; i <= name.length(); ++i) ref.name[i] = name.c_str()[i];
-  if (StackExhausted(in)) return 0;
-  i32 quick;
-  if (EvalQuickInteger(in, quick)) {
-    if (lx.code() != TK_RBRACKET) {
-      reportErrorHere(in, ERR_EXPECTED, "]");
-      return 0;
-    }
-    TokenCode after = lx.nextToken();
-    IntegerElementName(quick, ref.element);
-    if (after != TK_LBRACKET && after != TK_IDENTIFIER && after != TK_INTEGER && after != TK_REAL) {
-      ref.elementHash = IntegerElementHash(quick, ref.element);
-      ref.elementHashKnown = true;
-      lx.ungetToken();
-      return 1;
-    }
-    // More parts follow: the reference is read as a whole text.
-    String* text = ref.text.get();
-    if (!text || !text->assign(ref.name) || !text->appendBytes(ref.element, ref.elementLength()))
-      return outOfMemory(in);
-    ref.element[0] = 0;
-    if (!readPartsAfterIndex(in, *text)) return 0;
-    return ReadIndexParts(in, *text);
-  }
-  {
-    ScopedTemp holder;
-    Variable* index = holder.get();
-    if (!index) return outOfMemory(in);
-    if (!readIndex(in, *index)) return 0;
-    TokenCode after = lx.code();
-    if (after != TK_LBRACKET && after != TK_IDENTIFIER && after != TK_INTEGER && after != TK_REAL &&
-        elementNameOf(*index, ref)) {
-      lx.ungetToken();
-      return 1;
-    }
-    ref.element[0] = 0;
-    String* text = ref.text.get();
-    String indexText;
-    if (!text || !text->assign(ref.name) || !index->toString(indexText) || !appendIndex(*text, indexText))
-      return outOfMemory(in);
-  }
-  if (!readPartsAfterIndex(in, *ref.text.get())) return 0;
-  return ReadIndexParts(in, *ref.text.get());
-}
-
-int ResolveIndexedName(Interpreter& in, IndexedName& ref, Lexer::NameMemo* memo, Variable*& out) {
-  if (!ref.isElement()) return ResolveVariable(in, ref.referenceText(), out);
-  Variable* head = nullptr;
-  if (!ResolveMemoName(in, ref.name, memo, head)) return 0;
-  out = findOrCreate(in, head->members(), ref.element, ref.elementHashKnown ? &ref.elementHash : nullptr);
-  return out != nullptr;
-}
-
-bool IsPlainName(const String& text) { return text.find('.') < 0 && text.find('[') < 0; }
-
-int ResolveMemoNameSlow(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out) {
-  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  if (!frame) return 0;
-  if (memo) {
-    if (memo->frameSerial == frame->serial) {
-      out = static_cast<Variable*>(memo->target);
-      return 1;
-    }
-    if (memo->parameterIndex >= 0 && memo->parameterIndex < frame->parameterCount) {
-      ListNode* n = frame->locals.first();
-      for (i16 i = 0; i < memo->parameterIndex; ++i) n = n->next;
-      out = static_cast<Variable*>(n);
-      memo->frameSerial = frame->serial;
-      memo->target = out;
-      return 1;
-    }
-  }
-  out = lookupOrCreateLocal(in, *frame, name);
-  if (!out) return 0;
-  if (memo) {
-    memo->frameSerial = frame->serial;
-    memo->target = out;
-    i16 i = 0;
-    for (ListNode* n = frame->locals.first(); n && i < frame->parameterCount; n = n->next, ++i) {
-      if (n == out) {
-        memo->parameterIndex = i;
-        break;
-      }
-    }
-  }
-  return 1;
-}
-
-int ResolvePlainName(Interpreter& in, const char* name, Variable*& out) {
-  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  if (!frame) return 0;
-  out = lookupOrCreateLocal(in, *frame, name);
-  return out != nullptr;
-}
 
 int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart) {
   const char* s = text.c_str();
@@ -352,11 +236,10 @@ int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*&
   }
 }
 
-int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
+int ResolveVariable(Interpreter& in, const char* s, i32 n, Variable*& out) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   if (!frame) return 0;
-  const char* s = text.c_str();
-  i32 stop = componentEnd(s, text.length());
+  i32 stop = componentEnd(s, n);
   if (stop < 0) {  // a plain name (no member, no index) is its own head
     Variable* v = lookupOrCreateLocal(in, *frame, s);
     if (!v) return 0;
@@ -372,6 +255,162 @@ int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
   Variable* v = lookupOrCreateLocal(in, *frame, head.c_str());
   if (!v) return 0;
   return ResolveMembers(in, *v, s + (s[stop] == '.' ? stop + 1 : stop), out);
+}
+
+namespace {
+
+// The index parts of a reference whose text so far is `text`, with the
+// token after it current; leaves the token after the reference current.
+int readIndexParts(Interpreter& in, String& text) {
+  Lexer& lx = in.reader();
+  while (lx.code() == TK_LBRACKET) {
+    if (StackExhausted(in)) return 0;
+    ScopedTemp holder;
+    Variable* index = holder.get();
+    if (!index) return outOfMemory(in);
+    if (!readIndex(in, *index)) return 0;
+    String indexText;
+    if (!index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
+    if (!readPartsAfterIndex(in, text)) return 0;
+  }
+  return 1;
+}
+
+bool continuesReference(TokenCode c) {
+  return c == TK_LBRACKET || c == TK_IDENTIFIER || c == TK_INTEGER || c == TK_REAL;
+}
+
+bool copyName(const String& from, char* to, i32 room) {
+  if (from.length() >= room) return false;
+  for (i32 i = 0; i <= from.length(); ++i) to[i] = from.c_str()[i];
+  return true;
+}
+
+// The variable a name without index parts names in the running call,
+// through its note when it has one.
+int resolveName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  if (!frame) return 0;
+  if (note) {
+    if (note->frameSerial == frame->serial) {
+      out = note->target;
+      return 1;
+    }
+    if (note->parameterIndex >= 0 && note->parameterIndex < frame->parameterCount) {
+      ListNode* n = frame->locals.first();
+      for (i16 i = 0; i < note->parameterIndex; ++i) n = n->next;
+      out = static_cast<Variable*>(n);
+      note->frameSerial = frame->serial;
+      note->target = out;
+      return 1;
+    }
+  }
+  i32 n = 0;
+  while (name[n]) ++n;
+  if (componentEnd(name, n) >= 0) return ResolveVariable(in, name, n, out);
+  out = lookupOrCreateLocal(in, *frame, name);
+  if (!out) return 0;
+  if (note) {
+    note->frameSerial = frame->serial;
+    note->target = out;
+    i16 i = 0;
+    for (ListNode* v = frame->locals.first(); v && i < frame->parameterCount; v = v->next, ++i) {
+      if (v == out) {
+        note->parameterIndex = i;
+        break;
+      }
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int ReadIndexParts(Interpreter& in, String& text) {
+  if (!readIndexParts(in, text)) return 0;
+  in.reader().ungetToken();
+  return 1;
+}
+
+bool NameReference::keepName() {
+  if (!cachedName) return true;
+  if (copyName(*cachedName, name, (i32)sizeof name)) {
+    cachedName = nullptr;
+    return true;
+  }
+  if (element[0] || !text.get() || !text.get()->assign(*cachedName)) return false;
+  whole = true;
+  cachedName = nullptr;
+  return true;
+}
+
+const String* NameReference::fullText() {
+  if (whole) return text.made();
+  if (cachedName && !element[0]) return cachedName;
+  String* t = text.get();
+  if (!t || !t->assign(head())) return nullptr;
+  i32 n = 0;
+  while (element[n]) ++n;
+  if (n && !t->appendBytes(element, n)) return nullptr;
+  return t;
+}
+
+int ReadNameReference(Interpreter& in, NameReference& ref) {
+  Lexer& lx = in.reader();
+  ref.element[0] = 0;
+  ref.note = NameNote(in);
+  ref.generation = lx.cacheGeneration();
+  const String& name = lx.text();
+  if (lx.textIsCached()) {
+    ref.cachedName = &name;
+  } else if (!copyName(name, ref.name, (i32)sizeof ref.name)) {
+    ref.whole = true;
+    if (!ref.text.get() || !ref.text.get()->assign(name)) return outOfMemory(in);
+    lx.nextToken();
+    return readIndexParts(in, *ref.text.get());
+  }
+  lx.nextToken();
+  return ReadNameReferenceRest(in, ref);
+}
+
+int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
+  Lexer& lx = in.reader();
+  ref.element[0] = 0;
+  if (lx.code() != TK_LBRACKET) return 1;
+  // The index expression may run a call, which may drop the token cache.
+  if (!ref.keepName()) return outOfMemory(in);
+  if (ref.whole) return readIndexParts(in, *ref.text.get());
+  if (StackExhausted(in)) return 0;
+  ScopedTemp holder;
+  Variable* index = holder.get();
+  if (!index) return outOfMemory(in);
+  if (!readIndex(in, *index)) return 0;
+  if (!continuesReference(lx.code()) && elementNameOf(*index, ref)) return 1;
+  ref.element[0] = 0;
+  ref.whole = true;
+  String* text = ref.text.get();
+  String indexText;
+  if (!text || !text->assign(ref.name) || !index->toString(indexText) || !appendIndex(*text, indexText))
+    return outOfMemory(in);
+  if (!readPartsAfterIndex(in, *text)) return 0;
+  return readIndexParts(in, *text);
+}
+
+int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {
+  if (ref.whole) return ResolveVariable(in, *ref.text.made(), out);
+  TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
+  Variable* head = nullptr;
+  if (!resolveName(in, ref.head(), note, head)) return 0;
+  if (!ref.element[0]) {
+    out = head;
+    return 1;
+  }
+  out = findOrCreate(in, head->members(), ref.element, ref.elementHashKnown ? &ref.elementHash : nullptr);
+  return out != nullptr;
+}
+
+int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
+  return ResolveVariable(in, text.c_str(), text.length(), out);
 }
 
 int ReadVariable(Interpreter& in, const String& text, Variable& target) {
@@ -408,15 +447,23 @@ int DefineGlobal(Interpreter& in, u16 keyword) {
   if (!v) {
     v = new Variable(keyword == TK_CONST);
     if (!v) return outOfMemory(in);
-    in.globals.append(v);
-    if (!v->setName(head)) return outOfMemory(in);
+    if (!v->setName(head)) {
+      delete v;
+      return outOfMemory(in);
+    }
+    if (!in.globals.append(v)) return outOfMemory(in);
   }
   if (restStart >= 0 && !ResolveMembers(in, *v, text.c_str() + restStart, v)) return 0;
   if (lx.nextToken() != TK_EQ) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;
   }
-  if (!EvalExpression(in, *v, 1)) return 0;
+  // Evaluated straight into the variable, which is watched meanwhile so that
+  // reading it or its members into itself is safe (GLOBAL p = p.q).
+  v->watch();
+  const int ok = EvalExpressionInPlace(in, *v);
+  v->unwatch();
+  if (!ok) return 0;
   return ExpectEndOfStatement(in);
 }
 

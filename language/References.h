@@ -7,6 +7,7 @@
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "language/Temporaries.h"
+#include "language/TokenNotes.h"
 
 namespace zarn {
 
@@ -16,35 +17,48 @@ class Variable;
 
 // Called with an identifier current; pushes back the token after the reference.
 int ReadReference(Interpreter& in, String& text);
-// The rest of a reference whose identifier is in `text`, with the token after
-// the identifier current; pushes back the token after the reference.
-int ReadIndexParts(Interpreter& in, String& text);
-// A reference read after a bare name: when it is the name and one index,
-// its element's member name ("[" index "]"), else the whole reference text.
-struct IndexedName {
+// A reference read by ReadNameReference: a bare name, a name with one
+// element ("[" index "]"), or any other reference as one whole text.
+struct NameReference {
   static constexpr i32 kMaxIndex = 120;
+  // A bare name's note (null when it has none): valid while the reader's
+  // cacheGeneration is `generation`.
+  TokenNote* note = nullptr;
+  u32 generation = 0;
+  // The name: the token's own text in the reader's token cache, valid until
+  // the next call may run; or `name` (copied).
+  const String* cachedName = nullptr;
   char name[128];
-  char element[kMaxIndex + 3];
+  char element[kMaxIndex + 3];  // "" unless one element is named
   // The hash of `element` in a name index (ObjectList::nameHash), when
   // known without reading it again: the index was an integer.
   bool elementHashKnown = false;
   u32 elementHash = 0;
-  LazyText text;  // made only for a reference that is not one element
-  bool isElement() const { return element[0] != 0; }
-  // The whole text (for a call, or when not one element).
-  const String* fullText() {
-    String* t = text.get();
-    if (!t || !isElement()) return t;
-    if (!t->assign(name) || !t->appendBytes(element, elementLength())) return nullptr;
-    return t;
-  }
-  const String& referenceText() const { return *text.made(); }
-  i32 elementLength() const {
-    i32 n = 0;
-    while (element[n]) ++n;
-    return n;
-  }
+  bool whole = false;  // the reference is `text`
+  LazyText text;
+  const char* head() const { return cachedName ? cachedName->c_str() : name; }
+  // The whole reference text (for a call, or an initialiser); null when
+  // memory runs out.
+  const String* fullText();
+  // Keeps the name past a call, which may drop the token cache; false when
+  // memory runs out.
+  bool keepName();
 };
+// Called with an identifier current; leaves the token after the reference
+// current.
+int ReadNameReference(Interpreter& in, NameReference& ref);
+// The same with the identifier read already: `ref` has its name (cachedName
+// or name), note and generation, and the token after the identifier is
+// current.
+int ReadNameReferenceRest(Interpreter& in, NameReference& ref);
+// Finds (or makes) the variable `ref` names. A call frame must exist.
+int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out);
+// The variable a bare name's note holds for the running call, else null.
+inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
+  if (!ref.note || ref.element[0] || ref.whole) return nullptr;
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  return frame && ref.note->frameSerial == frame->serial ? ref.note->target : nullptr;
+}
 // "[" index "]" for an integer index, zero-terminated.
 constexpr i32 kElementNameSize = 14;
 void IntegerElementName(i32 index, char* out);
@@ -52,37 +66,15 @@ void IntegerElementName(i32 index, char* out);
 inline u32 IntegerElementHash(i32 index, const char* name) {
   return index >= 0 ? (u32)index : ObjectList::nameHash(name);
 }
-// With "[" current after a bare name: reads the index parts into `ref` and
-// pushes back the token after the reference.
-int ReadIndexedName(Interpreter& in, const String& name, IndexedName& ref);
-// Finds (or makes) the variable `ref` names; for an element the name is
-// resolved as ResolveMemoName does (memo may be null). A call frame must
-// exist.
-int ResolveIndexedName(Interpreter& in, IndexedName& ref, Lexer::NameMemo* memo, Variable*& out);
-// Whether a reference text is a bare name (no member, no index).
-bool IsPlainName(const String& text);
-// ResolveVariable for a bare name.
-int ResolvePlainName(Interpreter& in, const char* name, Variable*& out);
-// The same, using and updating what the name's token remembers (may be null).
-int ResolveMemoNameSlow(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out);
 // 0 when there is no call frame.
 inline u64 CurrentFrameSerial(Interpreter& in) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   return frame ? frame->serial : 0;
 }
-inline int ResolveMemoName(Interpreter& in, const char* name, Lexer::NameMemo* memo, Variable*& out) {
-  // A bare name of a running call always resolves to the same variable: a
-  // local of the call or a global, neither of which goes away while the
-  // call runs.
-  if (memo && memo->frameSerial != 0 && memo->frameSerial == CurrentFrameSerial(in)) {
-    out = static_cast<Variable*>(memo->target);
-    return 1;
-  }
-  return ResolveMemoNameSlow(in, name, memo, out);
-}
 // head: the first component; restStart: where the rest begins, -1 for none.
 int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart);
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out);
+int ResolveVariable(Interpreter& in, const char* text, i32 length, Variable*& out);
 int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out);
 int ReadVariable(Interpreter& in, const String& text, Variable& target);
 int AssignVariable(Interpreter& in, const String& text, const Variable& value);

@@ -7,12 +7,12 @@
 #include "language/References.h"
 #include "language/Subroutine.h"
 #include "language/Temporaries.h"
-#include "platform/RenderTimer.h"
+#include "platform/PeriodicPoll.h"
 #include "platform/Stack.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -23,7 +23,6 @@ constexpr size_t kStackReserve = 2048;
 // The working record of one running body; on the heap, so a recursion costs
 // the machine stack only its pointer.
 struct BodyRecord : HeapObject {
-  String reference;
   Variable scratch;  // right sides and call values of this body; never cleared
   CallFrame* frame = nullptr;
   bool running = true;
@@ -40,70 +39,25 @@ bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c
 // identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
 int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
   Lexer& lx = in.reader();
-  if (lx.textIsCached() && lx.plainCachedName()) {
-    // A bare name from the token cache: a call needs no copy of it.
-    const String& name = lx.text();
-    Lexer::NameMemo* memo = lx.nameMemo();
-    const u32 generation = lx.cacheGeneration();
-    TokenCode next = lx.nextToken();
-    if (next == TK_LPAREN) return CallSubroutine(in, name, body.scratch, memo);
-    if (next == TK_COLON) {
+  NameReference ref;
+  if (!ReadNameReference(in, ref)) return 0;
+  switch (lx.code()) {
+    case TK_COLON:
       wasLabel = true;
       return 1;
+    case TK_LPAREN: {
+      const String* text = ref.fullText();
+      if (!text) break;
+      return CallSubroutine(in, text->c_str(), body.scratch, ref.note);
     }
-    if (next == TK_LBRACKET && in.callStack.count() > 0) {
-      // name "[" ...: an element is found without building its reference text.
-      IndexedName ref;
-      if (!ReadIndexedName(in, name, ref)) return 0;
-      switch (lx.nextToken()) {
-        case TK_COLON:
-          wasLabel = true;
-          return 1;
-        case TK_LPAREN: {
-          const String* text = ref.fullText();
-          if (!text) {
-            reportErrorHere(in, ERR_OUT_OF_MEMORY);
-            return 0;
-          }
-          return CallSubroutine(in, *text, body.scratch);
-        }
-        case TK_EQ: {
-          if (!EvalExpression(in, body.scratch, 1)) return 0;
-          if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
-          Variable* v = nullptr;
-          if (!ResolveIndexedName(in, ref, memo, v)) return 0;
-          if (v->isConstant()) {
-            reportErrorHere(in, ERR_ASSIGN_CONSTANT);
-            return 0;
-          }
-          v->copyFrom(body.scratch);
-          return 1;
-        }
-        default:
-          reportErrorHere(in, ERR_SYNTAX);
-          return 0;
-      }
-    }
-    if (next == TK_EQ) {
-      // name = expression, with the target found by its bare name.
-      Variable* v = nullptr;
-      i32 quick;
-      if (!body.scratch.members().first() && !body.scratch.attachment() && EvalQuickInteger(in, quick)) {
-        // Only cached tokens were read: the name's text and memo stand.
-        body.scratch.setInt(quick);
-        if (lx.code() != TK_NONE) lx.ungetToken();
-        if (!ResolveMemoName(in, name.c_str(), memo, v)) return 0;
-      } else {
-        // A call in the expression may drop the token cache: the name is
-        // kept in a copy.
-        if (!body.reference.assign(name)) {
-          reportErrorHere(in, ERR_OUT_OF_MEMORY);
-          return 0;
-        }
-        if (!EvalGeneralExpression(in, body.scratch, 1)) return 0;
-        if (lx.cacheGeneration() != generation) memo = nullptr;  // the cache went meanwhile
-        if (!ResolveMemoName(in, body.reference.c_str(), memo, v)) return 0;
-      }
+    case TK_EQ: {
+      // A name already resolved in this call names the same variable after
+      // the expression; any other is resolved then, and the expression may
+      // run a call that drops the token cache its text is in.
+      Variable* v = KnownVariable(in, ref);
+      if (!v && !ref.keepName()) break;
+      if (!EvalExpression(in, body.scratch, 1)) return 0;
+      if (!v && !ResolveNameReference(in, ref, v)) return 0;
       if (v->isConstant()) {
         reportErrorHere(in, ERR_ASSIGN_CONSTANT);
         return 0;
@@ -111,27 +65,12 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       v->copyFrom(body.scratch);
       return 1;
     }
-    if (!body.reference.assign(name)) {
-      reportErrorHere(in, ERR_OUT_OF_MEMORY);
-      return 0;
-    }
-    if (!ReadIndexParts(in, body.reference)) return 0;
-  } else if (!ReadReference(in, body.reference)) {
-    return 0;
-  }
-  switch (lx.nextToken()) {
-    case TK_COLON:
-      wasLabel = true;
-      return 1;
-    case TK_LPAREN:
-      return CallSubroutine(in, body.reference, body.scratch);
-    case TK_EQ:
-      if (!EvalExpression(in, body.scratch, 1)) return 0;
-      return AssignVariable(in, body.reference, body.scratch);
     default:
       reportErrorHere(in, ERR_SYNTAX);
       return 0;
   }
+  reportErrorHere(in, ERR_OUT_OF_MEMORY);
+  return 0;
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {
@@ -198,7 +137,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
       }
       if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
       if (exitRequested) break;
-      pollRenderTimer();
+      periodicPoll();
       if (breakPending) {
         breakPending = 0;
         if (breakEnabled) {

@@ -23,9 +23,20 @@ bool FileLexer::open(const char* path) {
   if (!data) return false;
   data_ = data;
   size_ = size;
+  if (hashBangLine_) dropHashBangLine();
   pos_ = 0;
   cacheSlots_ = size_ + 1;
   return true;
+}
+
+// The text of the line goes, its line feed stays. Every open of the file
+// does the same, so positions taken before a reopen still hold.
+void FileLexer::dropHashBangLine() {
+  if (size_ < 2 || data_[0] != '#' || data_[1] != '!') return;
+  const u8* lf = static_cast<const u8*>(std::memchr(data_, '\n', size_));
+  size_t cut = lf ? (size_t)(lf - data_) : size_;
+  std::memmove(data_, data_ + cut, size_ - cut);
+  size_ -= cut;
 }
 
 bool FileLexer::openBytes(const u8* bytes, size_t n) {
@@ -35,6 +46,7 @@ bool FileLexer::openBytes(const u8* bytes, size_t n) {
   if (n) std::memcpy(data, bytes, n);
   data_ = data;
   size_ = n;
+  if (hashBangLine_) dropHashBangLine();
   pos_ = 0;
   cacheSlots_ = size_ + 1;
   return true;
@@ -70,6 +82,7 @@ bool FileLexer::seek(const SourcePosition& pos) {
   pos_ = pos.filePos < 0 ? 0 : (size_t)pos.filePos;
   if (pos_ > size_) pos_ = size_;
   line_ = (i16)pos.line;
+  lineChanged();
   lineAdvancePending_ = pos.lineAdvancePending != 0;
   token_.name().clear();
   text_ = &token_.name();

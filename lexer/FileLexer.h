@@ -24,12 +24,19 @@ class FileLexer : public Lexer {
   i16 getChar() override;
 
   bool isOpen() const { return data_ != nullptr; }
+  // With this on, a first line that begins with "#!" reads as an empty line
+  // (the line numbers stay as they are), so a script can name its
+  // interpreter for the host. It holds for every later open().
+  void setHashBangLine(bool on) { hashBangLine_ = on; }
   // Reads from a memory copy instead of a file (tests, fuzzing).
   bool openBytes(const u8* bytes, size_t n);
 
  private:
+  void dropHashBangLine();
+
   u8* data_ = nullptr;
   size_t size_ = 0;
+  bool hashBangLine_ = false;
 };
 
 }  // namespace zarn

@@ -51,7 +51,6 @@ int hexValue(int c) {
 }  // namespace
 
 Lexer::Lexer() {
-  fillCharClassTable();
   reset();
 }
 
@@ -63,6 +62,7 @@ Lexer::~Lexer() {
 
 void Lexer::reset() {
   line_ = 1;
+  lineChanged();
   lineAdvancePending_ = false;
   token_.name().clear();
   text_ = &token_.name();
@@ -94,13 +94,13 @@ TokenCode Lexer::skipLine() {
 }
 
 void Lexer::dropTokenCache() {
+  ++cacheGeneration_;
   if (!cache_) return;
   if (text_ != &token_.name()) {  // the current text lives in the cache
     token_.name().assign(*text_);
     text_ = &token_.name();
   }
   cached_ = nullptr;
-  ++cacheGeneration_;
   for (size_t i = 0; i < cacheSlots_; ++i) delete cache_[i];
   memFree(cache_);
   cache_ = nullptr;
@@ -130,9 +130,7 @@ void Lexer::storeToken(size_t start, bool decoding) {
   slot->code = token_.code;
   slot->decoding = decoding;
   slot->plain = token_.code == TK_IDENTIFIER && token_.name().find('.') < 0;
-  slot->memo = NameMemo();
-  slot->quickSkip = 0;
-  slot->notTiny = false;
+  slot->slot = (u32)start;
 }
 
 bool Lexer::setKey(const char* key) {
@@ -143,8 +141,12 @@ bool Lexer::setKey(const char* key) {
   memFree(key_);
   key_ = stored;
   dropTokenCache();
-  if (!key_) return false;
+  if (!key_) {
+    lineChanged();
+    return false;
+  }
   decodeFromLine_ = (i16)(line_ + 1);
+  lineChanged();
   return true;
 }
 

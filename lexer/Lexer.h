@@ -36,13 +36,14 @@ class Lexer : public HeapObject {
     if (lineAdvancePending_) {
       lineAdvancePending_ = false;
       line_ = (i16)(line_ + 1);
+      lineChanged();
     }
     if (cache_) {
       // A cached token: the reading state after it is its resume offset
       // with nothing held back (the byte there is read again, and decodes
       // the same way, since it is on the same line).
       CachedToken* t = cache_[charHeldBack_ ? lastCharPos_ : pos_];
-      if (t && t->decoding == (key_ && decodeFromLine_ <= line_)) {
+      if (t && t->decoding == decoding_) {
         token_.code = t->code;
         text_ = &t->text;
         cached_ = t;
@@ -66,78 +67,37 @@ class Lexer : public HeapObject {
   // (false when unknown).
   bool plainCachedName() const { return cached_ && cached_->plain; }
 
-  // A cached identifier token remembers what its name resolved to last, and
-  // for which call (a frame serial): the interpreter may use it while that
-  // call runs and the cache generation is unchanged.
-  struct NameMemo {
-    u64 frameSerial = 0;
-    void* target = nullptr;
-    // A name that is a parameter is the same parameter in every call of the
-    // subroutine whose body holds the token: its index among the locals.
-    i16 parameterIndex = -1;
-    // The subroutine or built-in a call of this name reaches: fixed for a
-    // script run once its subroutines are known.
-    const void* callee = nullptr;
-    bool calleeIsBuiltin = false;
-  };
-  // A token of the token cache (see below).
-  struct CachedToken : HeapObject {
-    String text;
-    NameMemo memo;
-    i32 number;     // the value of a TK_INTEGER
-    u32 resume;     // where reading goes on after the token
-    TokenCode code;
-    bool decoding;
-    bool plain;     // a TK_IDENTIFIER without dots
-    // The evaluator's countdown of how often to pass over its quick path
-    // for an expression that starts here.
-    u8 quickSkip;
-    // Set by the evaluator when the expression that starts here is longer
-    // than its shortest path takes.
-    bool notTiny;
-  };
-  // Cached tokens read ahead without moving the reader: the token the next
-  // nextToken() would give when it comes from the cache (null otherwise),
-  // and `decoding`, which every token after it on the line must match.
-  CachedToken* peekCachedToken(bool& decoding) const {
-    if (tokenHeldBack_) {
-      decoding = key_ && decodeFromLine_ <= line_;
-      return cached_ && cached_->decoding == decoding ? cached_ : nullptr;
-    }
-    if (!cache_) return nullptr;
-    const i16 line = lineAdvancePending_ ? (i16)(line_ + 1) : line_;
-    decoding = key_ && decodeFromLine_ <= line;
-    CachedToken* t = cache_[charHeldBack_ ? lastCharPos_ : pos_];
-    return t && t->decoding == decoding ? t : nullptr;
-  }
-  // The cached token after `t` on its line, or null.
-  __attribute__((always_inline)) CachedToken* cachedTokenAfter(const CachedToken* t, bool decoding) const {
-    if (t->code == TK_EOL) return nullptr;
-    CachedToken* n = cache_[t->resume];
-    return n && n->decoding == decoding ? n : nullptr;
-  }
-  // Makes `t` (reached by peekCachedToken and cachedTokenAfter) the current
-  // token, exactly as reading every token up to it with nextToken would.
-  void takeCachedToken(CachedToken* t) {
-    if (tokenHeldBack_) {
-      tokenHeldBack_ = false;
-      if (t == cached_) return;
-    }
-    if (lineAdvancePending_) line_ = (i16)(line_ + 1);
-    lineAdvancePending_ = t->code == TK_EOL;
-    token_.code = t->code;
-    text_ = &t->text;
-    cached_ = t;
-    pos_ = t->resume;
-    charHeldBack_ = false;
-  }
-
-  NameMemo* nameMemo() { return cached_ && cached_->plain ? &cached_->memo : nullptr; }
+  // The token cache slot of the current token (the byte offset its scan
+  // started at), or -1 when it was scanned afresh or set. Slots name the
+  // same tokens until cacheGeneration() changes.
+  i32 tokenSlot() const { return cached_ ? (i32)cached_->slot : -1; }
+  // Slots and saved file positions lie below this bound.
+  size_t slotCount() const { return cacheSlots_; }
+  // Changes whenever the text being read may change: the source is opened,
+  // closed or given a key.
   u32 cacheGeneration() const { return cacheGeneration_; }
   // The value of the current TK_INTEGER token (unsigned 32-bit with base
   // detection, as a signed integer).
   i32 integerValue() const {
     return cached_ && cached_->code == TK_INTEGER ? cached_->number : parseIntegerText();
+  }
+  bool tokenHeldBack() const { return tokenHeldBack_; }
+
+  // Reading ahead in the token cache without moving the reader: a walk
+  // starts at the current token's entry (null when it was scanned, set or
+  // pushed back), goes on through cachedAfter (null at a line end and where
+  // the cache has no entry), and takeCached makes the token it reached the
+  // current one, exactly as reading every token up to it would.
+  struct CachedToken;
+  CachedToken* currentCached() const { return tokenHeldBack_ ? nullptr : cached_; }
+  CachedToken* cachedAfter(const CachedToken* t) const;
+  void takeCached(CachedToken* t) {
+    token_.code = t->code;
+    text_ = &t->text;
+    cached_ = t;
+    pos_ = t->resume;
+    charHeldBack_ = false;
+    lineAdvancePending_ = t->code == TK_EOL;
   }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
@@ -160,7 +120,22 @@ class Lexer : public HeapObject {
   // changes. A derived reader enables it by setting cacheSlots_ to its size
   // + 1 and keeping pos_ and lastCharPos_.
 
+  // A token of the token cache.
+ public:
+  struct CachedToken : HeapObject {
+    String text;
+    i32 number;     // the value of a TK_INTEGER
+    u32 resume;     // where reading goes on after the token
+    u32 slot;       // where its scan started
+    TokenCode code;
+    bool decoding;
+    bool plain;     // a TK_IDENTIFIER without dots
+  };
+
+ protected:
   void dropTokenCache();
+  // To be called whenever line_ changes: whether the line is decoded.
+  void lineChanged() { decoding_ = key_ && decodeFromLine_ <= line_; }
   size_t cacheSlots_ = 0;
   CachedToken** cache_ = nullptr;
   size_t pos_ = 0;          // byte offset of the next byte to read
@@ -176,9 +151,10 @@ class Lexer : public HeapObject {
   // The cache entry the current token came from, or null when it was
   // scanned or set.
   CachedToken* cached_ = nullptr;
-  u32 cacheGeneration_ = 0;   // counts the times the cache was dropped
+  u32 cacheGeneration_ = 0;   // counts the times the cache was dropped or the source closed
   bool textShortened_ = false;  // the current scan ran out of memory for its text
   bool lineAdvancePending_ = false;
+  bool decoding_ = false;  // the current line is decoded with the key
   u8* key_ = nullptr;  // stored (transformed, reversed) key, zero-terminated
   i16 decodeFromLine_ = -1;
 
@@ -189,5 +165,11 @@ class Lexer : public HeapObject {
   TokenCode scanNumber(int c);
   TokenCode scanString();
 };
+
+inline Lexer::CachedToken* Lexer::cachedAfter(const CachedToken* t) const {
+  if (t->code == TK_EOL) return nullptr;
+  CachedToken* n = cache_[t->resume];
+  return n && n->decoding == t->decoding ? n : nullptr;
+}
 
 }  // namespace zarn

@@ -69,17 +69,8 @@ enum : TokenCode {
   TK_OTHER = 0x40FF,
 };
 
-// Reserved words: the word operators first, then the keywords; both tables
-// sorted under the case-insensitive name comparison.
-struct ReservedWord {
-  const char* name;
-  TokenCode code;
-};
-extern const ReservedWord kWordOperators[2];
-extern const char* const kKeywords[17];
-
-// The code of an identifier's text: a word operator, a keyword or
-// TK_IDENTIFIER. The whole text (dots included) is the key.
+// The code of an identifier's text: a word operator ("and", "or"), a
+// keyword or TK_IDENTIFIER. The whole text (dots included) is the key.
 TokenCode lookupReservedWord(const char* text);
 
 // Character classes of codes 0..127; every code from 128 up is in none.
@@ -90,10 +81,27 @@ enum : u8 {
   CC_OCTAL = 8,
   CC_HEX = 16,
 };
-extern u8 charClassTable[128];
-void fillCharClassTable();  // once, by the first lexer
+struct CharClassTable {
+  u8 bits[128];
+};
+constexpr CharClassTable makeCharClassTable() {
+  CharClassTable t{};
+  for (int c = 0; c < 128; ++c) {
+    u8 bits = 0;
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    bool digit = c >= '0' && c <= '9';
+    if (letter || c == '_') bits |= CC_IDSTART;
+    if (letter || digit || c == '_' || c == '.') bits |= CC_IDCHAR;
+    if (digit || c == '.') bits |= CC_NUMBER;
+    if (c >= '0' && c <= '7') bits |= CC_OCTAL;
+    if (digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) bits |= CC_HEX;
+    t.bits[c] = bits;
+  }
+  return t;
+}
+inline constexpr CharClassTable kCharClasses = makeCharClassTable();
 inline bool isClass(int c, u8 mask) {
-  return (u16)c < 128 && (charClassTable[(u16)c] & mask) != 0;
+  return (u16)c < 128 && (kCharClasses.bits[(u16)c] & mask) != 0;
 }
 
 }  // namespace zarn

@@ -43,6 +43,10 @@ class Console {
   virtual void writeStdout(const char* data, size_t n) = 0;
   void write(const char* text);        // zero-terminated helpers
   void writeStdout(const char* text);
+  // Error reports and failure messages of the shell: standard output here,
+  // standard error in a console that keeps them out of a script's output.
+  virtual void writeError(const char* data, size_t n) { writeStdout(data, n); }
+  void writeError(const char* text);
   virtual void flush() = 0;            // bring the terminal or the pipe up to date
 
   // Screen operations, all on the virtual screen.

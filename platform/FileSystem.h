@@ -7,16 +7,45 @@
 // scripts see: 8 not found, 75 access denied, ...) in lastError().
 #pragma once
 #include "core/Types.h"
+#include "platform/FindListing.h"
 
 namespace zarn {
 
-// One directory search in progress. The record is self-contained: a copy
-// continues the search independently of the original.
+// The longest path, in DOS form or as the host names it, with its zero.
+constexpr int kMaxPath = 4096;
+
+// One directory search in progress: the listing taken when it started and
+// the place in it. Copies share the listing and each keeps its own place,
+// so a copy continues the search independently of the original.
 struct FindRecord {
-  static constexpr int kMaxPath = 1024;
-  char hostDir[kMaxPath] = {};  // host folder being searched
-  char pattern[260] = {};       // the DOS wildcard pattern of the last component
-  char name[260] = {};          // name of the file last found
+  FindRecord() = default;
+  FindRecord(const FindRecord& other) { *this = other; }
+  FindRecord& operator=(const FindRecord& other) {
+    if (other.listing) other.listing->retain();
+    if (listing) listing->release();
+    listing = other.listing;
+    next = other.next;
+    name = other.name;
+    attrib = other.attrib;
+    dosTime = other.dosTime;
+    dosDate = other.dosDate;
+    size = other.size;
+    return *this;
+  }
+  ~FindRecord() {
+    if (listing) listing->release();
+  }
+  // Starts over on a fresh listing, taking over its reference.
+  void start(FindListing* fresh) {
+    if (listing) listing->release();
+    listing = fresh;
+    next = 0;
+    name = "";
+  }
+
+  FindListing* listing = nullptr;
+  u32 next = 0;                 // the entry of the listing to look at next
+  const char* name = "";        // the file last found, held by the listing
   u8 attrib = 0;                // 1 read-only, 32 archive
   u16 dosTime = 0;              // hours << 11 | minutes << 5 | seconds / 2
   u16 dosDate = 0;              // (year - 1980) << 9 | month << 5 | day
@@ -27,9 +56,14 @@ struct FindRecord {
 // and ends at a Ctrl-Z byte; writing turns each line feed into CR LF.
 class TextFile {
  public:
-  virtual ~TextFile() = default;     // closes the file, writing out what is buffered
-  virtual int getByte() = 0;         // next byte after text translation, -1 at end or error
-  virtual bool write(const char* data, size_t n) = 0;  // false on failure (lastError set)
+  virtual ~TextFile() = default;     // closes the file
+  // Next byte after text translation, -1 at the end or on error. A read at
+  // the end asks the file again, so bytes appended meanwhile come next.
+  virtual int getByte() = 0;
+  // Writes the data and a line end. True only once every byte has been
+  // handed to the OS; on failure lastError is set, and the file keeps that
+  // error: every later writeLine fails with it without writing.
+  virtual bool writeLine(const char* data, size_t n) = 0;
   virtual bool seek(i32 pos) = 0;    // from the start of the file, in bytes
   virtual i32 tell() = 0;
   virtual i32 length() = 0;          // leaves the position where it was
@@ -56,7 +90,10 @@ class FileSystem {
   virtual bool setAttributes(const char* path, int attrib) = 0;
 
   // Ordinary files only (no directories, no dot-files), names in ascending
-  // order compared without regard to case.
+  // order compared without regard to case. findFirst lists the folder once;
+  // findNext goes on in that listing, passing over entries that are no
+  // longer ordinary files. A failed findFirst for want of memory leaves
+  // lastError() at 2.
   virtual bool findFirst(const char* pattern, FindRecord& rec) = 0;
   virtual bool findNext(FindRecord& rec) = 0;
 

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/ConsoleStyle.h"
 #include "platform/HostServices.h"
 #include "platform/PcCharset.h"
 #include "platform/Terminal.h"
@@ -33,6 +34,7 @@ constexpr int kCursorQueryMs = 300;
 HostConsole::HostConsole(OutputSink* sink, Mode mode, bool ownsTerminal, int normalAttribute)
     : sink_(sink), mode_(mode), ownsTerminal_(ownsTerminal), screen_(normalAttribute) {
   lastRenderMs_ = steadyMs();
+  if (ownsTerminal_) cursorQuery_ = terminalQueryCursor;
   if (mode_ == Mode::Terminal) {
     if (ownsTerminal_) querySize();
     render();  // the terminal is cleared at start
@@ -144,6 +146,36 @@ void HostConsole::writeStdout(const char* data, size_t n) {
   afterOutput();
 }
 
+// In the command style a report goes to standard error after the output
+// written before it, each line ending in a bare line feed.
+void HostConsole::writeError(const char* data, size_t n) {
+  if (!errors_) {
+    writeStdout(data, n);
+    return;
+  }
+  if (alternateScreen_) {
+    size_t room = sizeof heldErrors_ - heldErrorsLen_;
+    size_t take = n < room ? n : room;
+    std::memcpy(heldErrors_ + heldErrorsLen_, data, take);
+    heldErrorsLen_ += take;
+    return;
+  }
+  flushOut();
+  sink_->flush();
+  char line[256];
+  size_t len = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') continue;
+    line[len++] = data[i];
+    if (len == sizeof line) {
+      errors_->write(line, len);
+      len = 0;
+    }
+  }
+  if (len > 0) errors_->write(line, len);
+  errors_->flush();
+}
+
 void HostConsole::flush() {
   if (mode_ == Mode::Terminal) render();
   flushOut();
@@ -152,13 +184,33 @@ void HostConsole::flush() {
 
 // ---- Screen operations -------------------------------------------------
 
-void HostConsole::clearWindow() { screen_.clearWindow(); }
-void HostConsole::gotoXY(int x, int y) { screen_.gotoXY(x, y); }
+void HostConsole::clearWindow() {
+  takeScreen();
+  screen_.clearWindow();
+}
+
+void HostConsole::gotoXY(int x, int y) {
+  takeScreen();
+  screen_.gotoXY(x, y);
+}
+
 int HostConsole::whereX() { return screen_.whereX(); }
 int HostConsole::whereY() { return screen_.whereY(); }
-void HostConsole::setAttribute(int attr) { screen_.setAttribute(attr); }
-void HostConsole::selectMode(int mode) { screen_.selectMode(mode); }
-void HostConsole::setCursorShape(int shape) { screen_.setCursorShape(shape); }
+void HostConsole::setAttribute(int attr) {
+  takeScreen();
+  screen_.setAttribute(attr);
+}
+
+void HostConsole::selectMode(int mode) {
+  takeScreen();
+  screen_.selectMode(mode);
+}
+
+void HostConsole::setCursorShape(int shape) {
+  takeScreen();
+  screen_.setCursorShape(shape);
+}
+
 TextInfo HostConsole::info() { return screen_.info(); }
 
 bool HostConsole::readRect(int left, int top, int right, int bottom, u8* cells) {
@@ -166,6 +218,7 @@ bool HostConsole::readRect(int left, int top, int right, int bottom, u8* cells) 
 }
 
 bool HostConsole::writeRect(int left, int top, int right, int bottom, const u8* cells) {
+  takeScreen();
   return screen_.writeRect(left, top, right, bottom, cells);
 }
 
@@ -230,22 +283,10 @@ void HostConsole::emitChar(u8 ch) {
   put(enc, pcCharUtf8(ch, enc));
 }
 
-// Moves the drawn picture the way the window scrolled, using the terminal's
-// own scrolling region; rows that scroll in are drawn afresh.
-void HostConsole::replayScrolls(const VirtualScreen::Changes& changes) {
-  if (changes.scrolls == 0) return;
-  int rows = visibleRows();
-  int top = changes.scrollTop;
-  int bottom = changes.scrollBottom < rows - 1 ? changes.scrollBottom : rows - 1;
-  if (changes.scrollsMixed || top > bottom) {
-    forgetDrawn(0, rows - 1);
-    return;
-  }
-  int k = changes.scrolls;
-  if (k > bottom - top) {
-    forgetDrawn(top, bottom);
-    return;
-  }
+// Scrolls terminal rows top..bottom up by k (0 < k <= bottom - top) with
+// the terminal's own scrolling region, and the record of what is drawn with
+// them; the rows that come in at the bottom are drawn afresh.
+void HostConsole::scrollTerminal(int top, int bottom, int k) {
   put("\033[", 2);
   putNumber(top + 1);
   put(";", 1);
@@ -262,11 +303,63 @@ void HostConsole::replayScrolls(const VirtualScreen::Changes& changes) {
   forgetDrawn(bottom - k + 1, bottom);
 }
 
+// Moves the drawn picture the way the window scrolled, so that what is on
+// the terminal (also what a child program left there) moves with it.
+void HostConsole::replayScrolls(const VirtualScreen::Changes& changes) {
+  if (changes.scrolls == 0) return;
+  int rows = visibleRows();
+  if (changes.scrollsMixed) {
+    forgetDrawn(0, rows - 1);
+    return;
+  }
+  // The region in terminal rows; a part above or below the view does not show.
+  int top = changes.scrollTop - viewRow_;
+  int bottom = changes.scrollBottom - viewRow_;
+  if (top < 0) top = 0;
+  if (bottom > rows - 1) bottom = rows - 1;
+  if (top > bottom) return;
+  int k = changes.scrolls;
+  if (k > bottom - top) {
+    forgetDrawn(top, bottom);
+    return;
+  }
+  scrollTerminal(top, bottom, k);
+}
+
+namespace {
+// The first row (or column) of a view of `shown` lines onto `size` lines
+// that holds `cursor`: moved as little as possible from `start`, except
+// that a view moving back shows the first lines when they hold the cursor.
+int viewStart(int start, int cursor, int shown, int size) {
+  if (cursor < start) start = cursor < shown ? 0 : cursor;
+  if (cursor >= start + shown) start = cursor - shown + 1;
+  if (start > size - shown) start = size - shown;
+  return start < 0 ? 0 : start;
+}
+}  // namespace
+
+// A terminal smaller than the screen shows the part that holds the cursor.
+// With `keepDrawn` the picture on the terminal moves along: a view that went
+// down by a few rows scrolls the terminal, any other move draws it anew.
+void HostConsole::followCursor(bool keepDrawn) {
+  int rows = visibleRows(), cols = visibleCols();
+  int row = viewStart(viewRow_, screen_.cursorRow(), rows, screen_.height());
+  int col = viewStart(viewCol_, screen_.cursorCol(), cols, screen_.width());
+  int down = row - viewRow_;
+  bool sideways = col != viewCol_;
+  viewRow_ = row;
+  viewCol_ = col;
+  if (!keepDrawn || (down == 0 && !sideways)) return;
+  if (down > 0 && down < rows && !sideways)
+    scrollTerminal(0, rows - 1, down);
+  else
+    forgetDrawn(0, rows - 1);
+}
+
 void HostConsole::showCursor() {
   int rows = visibleRows(), cols = visibleCols();
-  int col = screen_.cursorCol() < cols ? screen_.cursorCol() : cols - 1;
-  int row = screen_.cursorRow() < rows ? screen_.cursorRow() : rows - 1;
-  moveTo(col, row);
+  int col = screen_.cursorCol() - viewCol_, row = screen_.cursorRow() - viewRow_;
+  moveTo(col < cols ? col : cols - 1, row < rows ? row : rows - 1);
   int shape = screen_.cursorShape();
   if (shape != VirtualScreen::kHidden && shape != VirtualScreen::kBlock) shape = VirtualScreen::kUnderline;
   if (shape == shownShape_) return;
@@ -289,14 +382,21 @@ void HostConsole::render() {
   if (!screen_.hasChanges() && !fullRepaint_ && bells == 0) return;
   VirtualScreen::Changes changes = screen_.takeChanges();
   if (changes.modeChanged) fullRepaint_ = true;
+  // What a child program left stays in view while text only flows on at the
+  // cursor (the prompt, printing, typing); a clear screen, a cursor placed
+  // or cells put anywhere show the screen exactly, every cell repainted.
+  if (childLeftovers_ && changes.placed) fullRepaint_ = true;
 
   if (fullRepaint_) {
     putText("\033[0m\033[2J");
     forgetTerminalState();
     forgetDrawn(0, VirtualScreen::kMaxHeight - 1);
     fullRepaint_ = false;
+    childLeftovers_ = false;
+    followCursor(false);
   } else {
     replayScrolls(changes);
+    followCursor(true);
   }
   if (ownsTerminal_) updateRestoreText();
 
@@ -304,7 +404,7 @@ void HostConsole::render() {
   for (int row = 0; row < rows; ++row) {
     Drawn* line = &drawn_[row * VirtualScreen::kMaxWidth];
     for (int col = 0; col < cols; ++col) {
-      const Cell& want = screen_.cell(col, row);
+      const Cell& want = screen_.cell(col + viewCol_, row + viewRow_);
       if (line[col].known && line[col].cell == want) continue;
       moveTo(col, row);
       setSgr(want.attr);
@@ -323,6 +423,7 @@ void HostConsole::render() {
 // ---- Hand-over ---------------------------------------------------------
 
 void HostConsole::updateRestoreText() {
+  if (alternateScreen_) return;  // its restore text is set on entering it
   int rows = visibleRows();
   if (rows == restoreRows_) return;
   restoreRows_ = rows;
@@ -343,21 +444,30 @@ void HostConsole::updateRestoreText() {
 }
 
 void HostConsole::restore() {
-  if (mode_ == Mode::Terminal && ownsTerminal_) stopRenderTimer();
+  if (ownsTerminal_) stopRenderTimer();
   if (mode_ == Mode::Terminal) {
     render();
     putText("\033[0m\033[?25h\033[0 q");
-    moveTo(0, visibleRows() - 1);
-    put("\r\n", 2);
+    if (alternateScreen_) {
+      leaveAlternateScreen();
+    } else {
+      moveTo(0, visibleRows() - 1);
+      put("\r\n", 2);
+    }
     forgetTerminalState();
   }
   flushOut();
   sink_->flush();
+  if (heldErrorsLen_ > 0) {
+    size_t n = heldErrorsLen_;
+    heldErrorsLen_ = 0;
+    writeError(heldErrors_, n);
+  }
   if (ownsTerminal_) terminalSetInputMode(InputMode::Original);
 }
 
 void HostConsole::suspendForChild() {
-  if (mode_ == Mode::Terminal && ownsTerminal_) stopRenderTimer();
+  if (ownsTerminal_) stopRenderTimer();
   flush();
   if (mode_ == Mode::Terminal) {
     // The child starts where the shell's cursor is, in the terminal's own
@@ -372,11 +482,49 @@ void HostConsole::suspendForChild() {
 
 void HostConsole::resumeAfterChild() {
   if (ownsTerminal_) terminalSetInputMode(InputMode::Idle);
+  if (printingInPlace_ && ownsTerminal_) startRenderTimer();
   if (mode_ != Mode::Terminal) return;
   if (ownsTerminal_) startRenderTimer();
   forgetTerminalState();
   if (ownsTerminal_) querySize();
   if (!adoptChildCursor()) fullRepaint_ = true;
+}
+
+// ---- The command style -------------------------------------------------
+
+void HostConsole::setCommandStyle(OutputSink* errors, bool inPlaceTerminal) {
+  errors_ = errors;
+  printingInPlace_ = inPlaceTerminal && mode_ == Mode::Stream;
+}
+
+// What was printed in place stays on the normal screen; the alternate one
+// gets the whole virtual screen, which holds that output too.
+void HostConsole::enterAlternateScreen() {
+  printingInPlace_ = false;
+  alternateScreen_ = true;
+  mode_ = Mode::Terminal;
+  putText("\033[?1049h");
+  screen_.takeBells();  // rung in place already
+  fullRepaint_ = true;
+  forgetTerminalState();
+  if (ownsTerminal_) {
+    const char text[] = "\033[0m\033[?25h\033[0 q\033[?1049l";
+    terminalSetRestoreText(text, sizeof text - 1);
+    querySize();
+    startRenderTimer();
+  }
+}
+
+// Back on the normal screen, whose cursor the terminal kept: the console
+// prints in place again.
+void HostConsole::leaveAlternateScreen() {
+  putText("\033[?1049l");
+  alternateScreen_ = false;
+  printingInPlace_ = true;
+  mode_ = Mode::Stream;
+  lastWasLf_ = false;
+  restoreRows_ = -1;
+  if (ownsTerminal_) terminalSetRestoreText("", 0);
 }
 
 void HostConsole::querySize() {
@@ -385,13 +533,14 @@ void HostConsole::querySize() {
     setTerminalSize(ws.ws_col, ws.ws_row);
 }
 
-// What a child program printed stays on the terminal: the screen is taken
-// to be blank where the shell cannot know what is shown, and the cursor goes
-// where the child left it. The terminal is scrolled first when the child
-// left its cursor below the screen's rows.
+// What a child program printed stays on the terminal: the screen is blank,
+// the cursor goes where the child left it, and text written at the cursor
+// goes on below the child's output (see render for what ends that). The
+// terminal is scrolled first when the child left its cursor below the
+// screen's rows.
 bool HostConsole::adoptChildCursor() {
   int row = 0, col = 0;
-  if (!ownsTerminal_ || !terminalQueryCursor(kCursorQueryMs, &row, &col)) return false;
+  if (!cursorQuery_ || !cursorQuery_(kCursorQueryMs, &row, &col)) return false;
 
   int rows = visibleRows();
   if (row > rows) {
@@ -401,7 +550,7 @@ bool HostConsole::adoptChildCursor() {
     row = rows;
   }
   screen_.blankScreen();
-  screen_.placeCursor(col - 1, row - 1);
+  screen_.placeCursor(col - 1 + viewCol_, row - 1 + viewRow_);
   screen_.takeChanges();
   Cell blank;
   blank.attr = (u8)screen_.normalAttribute();
@@ -409,6 +558,7 @@ bool HostConsole::adoptChildCursor() {
     d.cell = blank;
     d.known = true;
   }
+  childLeftovers_ = true;
   return true;
 }
 
@@ -458,9 +608,13 @@ Console* createHostConsole() {
   static FdSink sink(STDOUT_FILENO);
   terminalSaveModes();
   bool terminal = isatty(STDOUT_FILENO) != 0;
+  static FdSink errors(STDERR_FILENO);
+  bool command = consoleStyle() == ConsoleStyle::Command;
+  bool screen = terminal && !command;
   HostConsole* c = new (std::nothrow)
-      HostConsole(&sink, terminal ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
+      HostConsole(&sink, screen ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
   if (c) c->setUtf8(localeIsUtf8());
+  if (c && command) c->setCommandStyle(&errors, terminal);
   if (c && terminal) startRenderTimer();
   return c;
 }

@@ -8,7 +8,8 @@
 // then the cursor's place and shape (DECTCEM to hide or show, DECSCUSR for
 // block or underline). Scrolls of a full-width window are replayed as
 // terminal scrolls, so what a child program left on the terminal moves with
-// the picture. Renders happen at flush() and, during long output, whenever
+// the picture. A terminal smaller than the screen shows the part of it that
+// holds the cursor. Renders happen at flush() and, during long output, whenever
 // the render interval has passed since the last one.
 //
 // Stream mode: bytes go to the output as written; write() drops a carriage
@@ -37,6 +38,7 @@ class HostConsole : public Console {
 
   void write(const char* data, size_t n) override;
   void writeStdout(const char* data, size_t n) override;
+  void writeError(const char* data, size_t n) override;
   void flush() override;
 
   void clearWindow() override;
@@ -55,12 +57,28 @@ class HostConsole : public Console {
   void resumeAfterChild() override;
   void restore() override;
 
-  // Terminal mode: the terminal's size in cells; the picture is clipped to
-  // it. Without a size (the default) nothing is clipped.
+  // Terminal mode: the terminal's size in cells. A smaller terminal shows
+  // the part of the screen that holds the cursor (see viewRow/viewCol).
+  // Without a size (the default) the whole screen shows.
   void setTerminalSize(int cols, int rows);
+  // The screen row and column (0-based) shown in the terminal's top-left cell.
+  int viewRow() const { return viewRow_; }
+  int viewCol() const { return viewCol_; }
+  // How the console asks where a child program left the terminal's cursor
+  // (1-based; false when no answer came). The process's console asks the
+  // terminal; without one the whole picture is drawn again after a child.
+  using CursorQuery = bool (*)(int timeoutMs, int* row, int* col);
+  void setCursorQuery(CursorQuery query) { cursorQuery_ = query; }
   // Milliseconds of output after which a render (or, in stream mode, a
   // flush) happens without waiting for flush(); 0 waits for flush().
   void setRenderInterval(u32 ms) { renderIntervalMs_ = ms; }
+  // The command style of ConsoleStyle.h: error reports go to `errors` (not
+  // owned), a carriage return before a line feed dropped. With
+  // `inPlaceTerminal` the console, made in stream mode, prints on a terminal
+  // until an operation that draws takes the screen: the terminal's alternate
+  // screen then shows the whole virtual screen (terminal mode) and restore()
+  // leaves it again. Reports that come meanwhile wait for restore().
+  void setCommandStyle(OutputSink* errors, bool inPlaceTerminal);
   // Characters as UTF-8 renderings of the PC character set (else the bytes
   // themselves, control codes shown as blanks).
   void setUtf8(bool on) { utf8_ = on; }
@@ -81,10 +99,17 @@ class HostConsole : public Console {
   void flushOut();
   void afterOutput();
   void screenWriteStdout(const char* data, size_t n);
+  void takeScreen() {
+    if (printingInPlace_) enterAlternateScreen();
+  }
+  void enterAlternateScreen();
+  void leaveAlternateScreen();
 
   // Terminal drawing.
   void render();
   void replayScrolls(const VirtualScreen::Changes& changes);
+  void scrollTerminal(int top, int bottom, int k);
+  void followCursor(bool keepDrawn);
   void moveTo(int col, int row);
   void setSgr(u8 attr);
   void emitChar(u8 ch);
@@ -118,6 +143,16 @@ class HostConsole : public Console {
   int sgr_ = -1;                     // attribute the terminal draws with, -1 unknown
   int shownShape_ = -1;              // cursor shape shown, -1 unknown
   int restoreRows_ = -1;             // rows the restore text moves below
+  int viewRow_ = 0, viewCol_ = 0;    // the screen cell shown top left
+  bool childLeftovers_ = false;      // a child's output shows where the screen is blank
+  CursorQuery cursorQuery_ = nullptr;
+
+  // Command style.
+  OutputSink* errors_ = nullptr;
+  bool printingInPlace_ = false;  // stream mode on a terminal, the screen not yet taken
+  bool alternateScreen_ = false;  // terminal mode on the alternate screen
+  char heldErrors_[4096];         // reports written while the alternate screen shows
+  size_t heldErrorsLen_ = 0;
 };
 
 }  // namespace zarn

@@ -82,17 +82,6 @@ bool equalNoCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// The order of search results: without regard to case, then byte by byte so
-// that names differing only in case still have a fixed order.
-int compareNames(const char* a, const char* b) {
-  const char* x = a;
-  const char* y = b;
-  for (; *x && asciiUpper((u8)*x) == asciiUpper((u8)*y); ++x, ++y) {
-  }
-  int d = (int)asciiUpper((u8)*x) - (int)asciiUpper((u8)*y);
-  return d != 0 ? d : std::strcmp(a, b);
-}
-
 // The name under which `component` exists in the host folder: itself when it
 // exists as written, else the first entry in ascending byte order that equals
 // it without regard to case, else itself (it names nothing yet).
@@ -340,51 +329,53 @@ bool HostFileSystem::findFirst(const char* pattern, FindRecord& rec) {
     if (isSeparator(*q)) name = q + 1;
   }
   if (!*name) return fail(ENOENT);
-  if (std::strlen(name) >= sizeof rec.pattern) return fail(ENAMETOOLONG);
   std::string folder(pattern, (size_t)(name - pattern));
   Resolved r;
   if (!resolve(folder.c_str(), r)) return false;
-  struct stat st;
-  if (stat(r.host.c_str(), &st) != 0) return failErrno();
-  if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
-  if (r.host.size() >= sizeof rec.hostDir) return fail(ENAMETOOLONG);
-  std::memcpy(rec.hostDir, r.host.c_str(), r.host.size() + 1);
-  std::memcpy(rec.pattern, name, std::strlen(name) + 1);
-  rec.name[0] = 0;
+  DIR* dir = opendir(r.host.c_str());
+  if (!dir) return failErrno();
+  // The names that may be ordinary files, read once; whether each still is
+  // one is asked when the search reaches it.
+  FindListing* listing = FindListing::create(r.host.c_str());
+  bool complete = listing != nullptr;
+  while (complete) {
+    errno = 0;
+    dirent* entry = readdir(dir);
+    if (!entry) break;
+    if (entry->d_name[0] == '.') continue;  // hidden, and the entries . and ..
+    if (entry->d_type == DT_DIR) continue;
+    if (!dosWildcardMatch(name, entry->d_name)) continue;
+    complete = listing->add(entry->d_name);
+  }
+  closedir(dir);
+  if (!complete) {
+    if (listing) listing->release();
+    return fail(ENOMEM);
+  }
+  listing->sort();
+  rec.start(listing);
   return findNext(rec);
 }
 
 bool HostFileSystem::findNext(FindRecord& rec) {
-  rec.hostDir[sizeof rec.hostDir - 1] = 0;
-  rec.pattern[sizeof rec.pattern - 1] = 0;
-  rec.name[sizeof rec.name - 1] = 0;
-  if (!rec.hostDir[0] || !rec.pattern[0]) return fail(ENOENT);
-  DIR* dir = opendir(rec.hostDir);
-  if (!dir) return failErrno();
-  // The next name is the smallest one after the last name found, so the
-  // record needs no other state and a copy goes on by itself.
-  std::string folder = rec.hostDir;
-  std::string best;
-  struct stat bestStat = {};
-  while (dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (name[0] == '.') continue;  // hidden, and the entries . and ..
-    if (std::strlen(name) >= sizeof rec.name) continue;
-    if (rec.name[0] && compareNames(name, rec.name) <= 0) continue;
-    if (!best.empty() && compareNames(name, best.c_str()) >= 0) continue;
-    if (!dosWildcardMatch(rec.pattern, name)) continue;
+  FindListing* listing = rec.listing;
+  if (!listing) return fail(ENOENT);
+  std::string path = listing->folder();
+  if (path != "/") path += '/';
+  const size_t folderLength = path.size();
+  while (rec.next < listing->count()) {
+    const char* name = listing->name(rec.next++);
+    path.resize(folderLength);
+    path += name;
     struct stat st;
-    if (stat(joinHost(folder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    best = name;
-    bestStat = st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    rec.name = name;
+    rec.attrib = (u8)(32 | ((st.st_mode & S_IWUSR) ? 0 : 1));
+    rec.size = st.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (u32)st.st_size;
+    dosStamp(st.st_mtime, rec.dosDate, rec.dosTime);
+    return true;
   }
-  closedir(dir);
-  if (best.empty()) return fail(ENOENT);  // no more files
-  std::memcpy(rec.name, best.c_str(), best.size() + 1);
-  rec.attrib = (u8)(32 | ((bestStat.st_mode & S_IWUSR) ? 0 : 1));
-  rec.size = bestStat.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (u32)bestStat.st_size;
-  dosStamp(bestStat.st_mtime, rec.dosDate, rec.dosTime);
-  return true;
+  return fail(ENOENT);  // no more files
 }
 
 TextFile* HostFileSystem::openText(const char* path, const char* mode) {

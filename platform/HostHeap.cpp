@@ -1,29 +1,14 @@
 #include "platform/HostHeap.h"
 
-#include <sys/mman.h>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-#include "core/Memory.h"
-
 namespace zarn {
 
-namespace {
-// A chunk is touched page by page as blocks are carved from it: one large
-// page instead of hundreds of small ones saves as many page faults. Only a
-// hint; where the host has no large pages nothing changes.
-void adviseLargePages(void* chunk, size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-  madvise(chunk, bytes, MADV_HUGEPAGE);
-#else
-  (void)chunk;
-  (void)bytes;
-#endif
-}
-}  // namespace
-
+// No large-page hint is given for the block chunks: at a million array
+// elements it made the median run faster but the slowest runs slower (the
+// host compacts memory to find large pages), so it was taken out.
 void tuneHostHeap() {
 #if defined(__GLIBC__)
   // The interpreter runs on a thread of its own, which the C library would
@@ -31,7 +16,6 @@ void tuneHostHeap() {
   // each: a cost that shows on scripts that build large arrays.
   mallopt(M_ARENA_MAX, 1);
 #endif
-  memSetChunkAdvice(adviseLargePages);
 }
 
 }  // namespace zarn

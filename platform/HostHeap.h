@@ -3,8 +3,7 @@
 
 namespace zarn {
 
-// One heap for every thread, and large pages for the interpreter's large
-// block chunks where the host offers them. Called once at start.
+// One heap for every thread. Called once at start.
 void tuneHostHeap();
 
 }  // namespace zarn

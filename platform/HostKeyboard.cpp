@@ -56,17 +56,7 @@ bool HostKeyboard::fill(int timeoutMs) {
     if (got > 0) return true;
   }
   if (ended_ || len_ == sizeof buf_) return false;
-  if (timeoutMs >= 0) {
-    pollfd pfd;
-    pfd.fd = fd_;
-    pfd.events = POLLIN;
-    pfd.revents = 0;
-    int r;
-    do {
-      r = poll(&pfd, 1, timeoutMs);
-    } while (r < 0 && errno == EINTR);
-    if (r <= 0) return false;
-  }
+  if ((timeoutMs >= 0 || terminal_) && !waitForInput(timeoutMs)) return false;
   const size_t want = readAhead_ ? sizeof buf_ - len_ : 1;
   for (;;) {
     ssize_t r = ::read(fd_, buf_ + len_, want);
@@ -86,6 +76,26 @@ bool HostKeyboard::fill(int timeoutMs) {
     }
     ended_ = true;  // end of the pipe or file, a hung-up terminal, or an error
     return false;
+  }
+}
+
+bool HostKeyboard::waitForInput(int timeoutMs) {
+  pollfd pfd[2];
+  pfd[0].fd = fd_;
+  pfd[1].fd = terminal_ ? terminalWakeFd() : -1;  // poll skips a negative descriptor
+  for (;;) {
+    pfd[0].events = pfd[1].events = POLLIN;
+    pfd[0].revents = pfd[1].revents = 0;
+    int r = poll(pfd, 2, timeoutMs);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    if (pfd[1].revents != 0) {
+      // The terminal was resized (or the shell continued): draw anew now.
+      terminalClearWake();
+      flushConsole();
+      if (pfd[0].revents == 0) continue;
+    }
+    return true;
   }
 }
 

@@ -37,6 +37,9 @@ class HostKeyboard : public Keyboard {
   // a regular file); with `timeoutMs` < 0 blocks for at least one byte.
   // False when nothing came (time-out, end, error).
   bool fill(int timeoutMs);
+  // Waits until the input can be read, at most `timeoutMs` (< 0: for ever);
+  // a terminal resize meanwhile redraws the screen at once.
+  bool waitForInput(int timeoutMs);
   int takeTerminalKey();
   int takeStreamKey();
   // Terminal input: drops sequences that are no key; true when a key (or a

@@ -6,6 +6,7 @@
 #include "platform/HostHeap.h"
 #include "platform/HostServices.h"
 #include "platform/Platform.h"
+#include "platform/Programs.h"
 #include "platform/Signals.h"
 
 namespace zarn {
@@ -57,5 +58,6 @@ void shutdownHostPlatform() {
 
 void Console::write(const char* text) { write(text, std::strlen(text)); }
 void Console::writeStdout(const char* text) { writeStdout(text, std::strlen(text)); }
+void Console::writeError(const char* text) { writeError(text, std::strlen(text)); }
 
 }  // namespace zarn

@@ -13,14 +13,14 @@ class Console;
 class Keyboard;
 class Clock;
 class FileSystem;
-class ProgramRunner;
+class ProgramStarter;
 
 struct Platform {
   Console* console = nullptr;
   Keyboard* keyboard = nullptr;
   Clock* clock = nullptr;
   FileSystem* fs = nullptr;
-  ProgramRunner* programs = nullptr;
+  ProgramStarter* programs = nullptr;
 };
 
 // The services in use. initHostPlatform() must run first (the entry routine
@@ -34,6 +34,6 @@ inline Console& console() { return *platform().console; }
 inline Keyboard& keyboard() { return *platform().keyboard; }
 inline Clock& clock() { return *platform().clock; }
 inline FileSystem& fileSystem() { return *platform().fs; }
-inline ProgramRunner& programs() { return *platform().programs; }
+inline ProgramStarter& programs() { return *platform().programs; }
 
 }  // namespace zarn

@@ -2,17 +2,22 @@
 
 #include <sys/time.h>
 
+#include <csignal>
+#include <type_traits>
+
 #include "platform/Console.h"
+#include "platform/PeriodicPoll.h"
 #include "platform/Platform.h"
 
 namespace zarn {
 
-volatile std::sig_atomic_t consoleRenderDue = 0;
+static_assert(std::is_same<std::sig_atomic_t, int>::value, "the tick's flag is set by a signal handler");
+volatile int periodicPollDue = 0;
 
 namespace {
 bool gRunning = false;
 
-void onTick(int) { consoleRenderDue = 1; }
+void onTick(int) { periodicPollDue = 1; }
 
 void setInterval(long microseconds) {
   itimerval t = {};
@@ -36,11 +41,11 @@ void stopRenderTimer() {
   if (!gRunning) return;
   setInterval(0);
   gRunning = false;
-  consoleRenderDue = 0;
+  periodicPollDue = 0;
 }
 
-void serviceRenderTimer() {
-  consoleRenderDue = 0;
+void servicePeriodicPoll() {
+  periodicPollDue = 0;
   if (platform().console) console().flush();
 }
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/Terminal.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 // Under the sanitizers their own reports of a crash come first.
 #if defined(__SANITIZE_ADDRESS__)

@@ -11,6 +11,7 @@ size_t gBudget = size_t(12) * 1024 * 1024;
 // The thread's stack is larger than the budget: library calls made at the
 // deepest permitted point (formatting, file and terminal services) need room.
 constexpr size_t kThreadStack = size_t(20) * 1024 * 1024;
+constexpr size_t kScriptReserve = size_t(64) * 1024;
 
 struct Job {
   int (*fn)(void*);
@@ -35,6 +36,7 @@ __attribute__((noinline)) const char* currentFrame() {
 void stackSetBase() { tStackBase = currentFrame(); }
 void stackSetBudget(size_t bytes) { gBudget = bytes; }
 size_t stackBudget() { return gBudget; }
+size_t stackScriptReserve() { return kScriptReserve; }
 
 size_t stackRemaining() {
   const char* here = currentFrame();

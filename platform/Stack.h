@@ -23,5 +23,9 @@ void stackSetBudget(size_t bytes);  // default: 12 MiB
 size_t stackBudget();
 // Bytes of the budget still free below the caller's frame.
 size_t stackRemaining();
+// What a nested script must find free before it starts: room for one more
+// level of the script machinery. Larger on a host, whose library calls take
+// more stack than the machine's own services.
+size_t stackScriptReserve();
 
 }  // namespace zarn

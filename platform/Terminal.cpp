@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ volatile sig_atomic_t gRestoreLength = 0;
 
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gContinued = 0;
+int gWake[2] = {-1, -1};  // a pipe: read end, write end
 
 u8 gPushed[256];
 size_t gPushedLength = 0;
@@ -54,6 +56,7 @@ bool terminalSaveModes() {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &t) != 0) return false;
   gIsTty = true;
   gModes[(int)InputMode::Original] = t;
+  if (pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) gWake[0] = gWake[1] = -1;
 
   termios idle = t;
   idle.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | IEXTEN);
@@ -129,8 +132,35 @@ bool terminalTakeContinued() {
   return true;
 }
 
-void terminalNoteResized() { gResized = 1; }
-void terminalNoteContinued() { gContinued = 1; }
+namespace {
+void wake() {
+  if (gWake[1] < 0) return;
+  int saved = errno;
+  const char byte = 1;
+  ssize_t ignored = ::write(gWake[1], &byte, 1);  // a full pipe is awake already
+  (void)ignored;
+  errno = saved;
+}
+}  // namespace
+
+void terminalNoteResized() {
+  gResized = 1;
+  wake();
+}
+
+void terminalNoteContinued() {
+  gContinued = 1;
+  wake();
+}
+
+int terminalWakeFd() { return gWake[0]; }
+
+void terminalClearWake() {
+  if (gWake[0] < 0) return;
+  char drain[64];
+  while (::read(gWake[0], drain, sizeof drain) > 0) {
+  }
+}
 
 namespace {
 

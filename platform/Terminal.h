@@ -53,4 +53,10 @@ bool terminalTakeContinued();  // SIGCONT: the picture must be drawn anew
 void terminalNoteResized();    // async-signal-safe
 void terminalNoteContinued();  // async-signal-safe
 
+// A descriptor that turns readable when either note above was made (-1
+// when standard input is no terminal), so that a wait for a key can poll it
+// beside the input and have the picture drawn anew at once.
+int terminalWakeFd();
+void terminalClearWake();
+
 }  // namespace zarn

@@ -142,6 +142,7 @@ void VirtualScreen::clearWindow() {
   fill(winLeft_, winTop_, winRight_, winBottom_, blank);
   cx_ = winLeft_;
   cy_ = winTop_;
+  changes_.placed = true;
 }
 
 void VirtualScreen::blankScreen() {
@@ -155,6 +156,7 @@ void VirtualScreen::gotoXY(int x, int y) {
   cx_ = winLeft_ + x - 1;
   cy_ = winTop_ + y - 1;
   changes_.any = true;
+  changes_.placed = true;
 }
 
 void VirtualScreen::placeCursor(int col, int row) {
@@ -180,6 +182,7 @@ void VirtualScreen::selectMode(int mode) {
   winBottom_ = height_ - 1;
   attr_ = normalAttr_;
   changes_.any = true;
+  changes_.placed = true;
 }
 
 bool VirtualScreen::setWindow(int left, int top, int right, int bottom) {
@@ -192,6 +195,7 @@ bool VirtualScreen::setWindow(int left, int top, int right, int bottom) {
   cx_ = winLeft_;
   cy_ = winTop_;
   changes_.any = true;
+  changes_.placed = true;
   return true;
 }
 
@@ -233,6 +237,7 @@ bool VirtualScreen::writeRect(int left, int top, int right, int bottom, const u8
       c.attr = *cells++;
     }
   changes_.any = true;
+  changes_.placed = true;
   return true;
 }
 

@@ -100,13 +100,16 @@ class VirtualScreen {
   // `scrolls` counts them and scrollTop/scrollBottom give the region (0-based
   // rows), so the renderer may move the picture the same way before it
   // compares cells; otherwise `scrollsMixed` is set. The cells are always
-  // right; the scroll record is only a hint.
+  // right; the scroll record is only a hint. `placed` tells that cells were
+  // set or the cursor moved other than by the flow of text at the cursor
+  // (clearWindow, gotoXY, writeRect, setWindow, selectMode).
   struct Changes {
     bool any = false;
     int scrolls = 0;
     int scrollTop = 0, scrollBottom = -1;
     bool scrollsMixed = false;
     bool modeChanged = false;
+    bool placed = false;
   };
   Changes takeChanges();
   bool hasChanges() const { return changes_.any; }

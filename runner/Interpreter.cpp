@@ -4,24 +4,20 @@
 
 #include "builtins/BuiltinArgs.h"
 #include "core/Memory.h"
+#include "language/TokenNotes.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/Stack.h"
 #include "runner/CallFrame.h"
 #include "runner/ScriptRunner.h"
 #include "shell/ArgScanner.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 #include "shell/SwapExec.h"
 
 namespace zarn {
 
 namespace {
 constexpr int kScratchSize = 512;  // one argument keeps at most 511 characters
-// A nested script is refused (quietly, with status 4) while this much of the
-// stack budget is still free: starting a script takes far more stack than
-// entering a body, so the refusal comes here, before any body of the nested
-// script could run out (which would be reported).
-constexpr size_t kNestedScriptReserve = 64 * 1024;
 constexpr const char* kScriptExtension = ".ZSC";
 }  // namespace
 
@@ -40,7 +36,7 @@ Interpreter::Interpreter() {
   exitRequested = 0;
 }
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter() { delete notes; }
 
 const BuiltinEntry* Interpreter::findBuiltin(const char* name) { return findBuiltinEntry(name); }
 
@@ -67,7 +63,12 @@ u16 Interpreter::execute(int count, char** vector) {
   exitCode = -1;
   if (count == 0) return 0;
   if (isScriptName(vector[0])) {
-    if (stackRemaining() <= kNestedScriptReserve) return ERR_OUT_OF_STACK;
+    // A nested script is refused (quietly, with status 4) while no more than
+    // the platform's reserve of the stack budget is still free: starting a
+    // script takes far more stack than entering a body, so the refusal comes
+    // here, before any body of the nested script could run out (which would
+    // be reported).
+    if (stackRemaining() <= stackScriptReserve()) return ERR_OUT_OF_STACK;
     Interpreter* nested = clone();
     if (!nested) return ERR_OUT_OF_MEMORY;
     u16 status = 0;
@@ -84,10 +85,10 @@ u16 Interpreter::execute(int count, char** vector) {
   exitCode = result;
   if (result == -1) {
     char message[64];
-    console().writeStdout("Unable to execute \"");
-    console().writeStdout(vector[0]);
+    console().writeError("Unable to execute \"");
+    console().writeError(vector[0]);
     std::snprintf(message, sizeof message, "\" (error %04X).\n", (unsigned)(u16)swapErrorValue());
-    console().writeStdout(message);
+    console().writeError(message);
     return ERR_EXECUTING_COMMAND;
   }
   return 0;

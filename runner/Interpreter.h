@@ -11,6 +11,8 @@
 
 namespace zarn {
 
+class TokenNotes;
+
 class Interpreter : public HeapObject {
  public:
   Interpreter();
@@ -61,6 +63,9 @@ class Interpreter : public HeapObject {
   char** scriptArgs = nullptr;  // owned by the caller of execute
   i16 scriptArgCount = 0;
   i16 errorCode = 0;
+  // What the statement machinery has noted about the script being read
+  // (language/TokenNotes.h); owned, made when first needed.
+  TokenNotes* notes = nullptr;
 
  protected:
   void setReader(Lexer* reader) { reader_ = reader; }

@@ -44,25 +44,25 @@ void reportError(Interpreter& in, u16 code, i16 line, const char* argument) {
   if (in.errorCode != 0) return;
   if (code <= 21) {
     Console& out = console();
-    out.writeStdout("Error running script '");
-    out.writeStdout(in.scriptPath.c_str());
-    out.writeStdout("'");
+    out.writeError("Error running script '");
+    out.writeError(in.scriptPath.c_str());
+    out.writeError("'");
     if (line != kNoLine) {
       char number[16];
       std::snprintf(number, sizeof number, " (line %d)", (int)line);
-      out.writeStdout(number);
+      out.writeError(number);
     }
-    out.writeStdout(" : ");
+    out.writeError(" : ");
     const char* message = kMessages[code];
     const char* hole = std::strstr(message, "%s");
     if (hole) {
-      out.writeStdout(message, (size_t)(hole - message));
-      out.writeStdout(argument ? argument : "(null)");
-      out.writeStdout(hole + 2);
+      out.writeError(message, (size_t)(hole - message));
+      out.writeError(argument ? argument : "(null)");
+      out.writeError(hole + 2);
     } else {
-      out.writeStdout(message);
+      out.writeError(message);
     }
-    out.writeStdout(".\r\n");
+    out.writeError(".\r\n");
   }
   in.errorCode = (i16)code;
 }

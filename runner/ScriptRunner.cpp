@@ -6,15 +6,17 @@
 #include "language/References.h"
 #include "language/Statements.h"
 #include "language/Subroutine.h"
+#include "platform/FileSystem.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
 namespace {
-constexpr int kPathBufferSize = 1024;
+// The script's full path: as long as the host allows.
+constexpr int kPathBufferSize = kMaxPath;
 }
 
 Subroutine* findSubroutine(Interpreter& in, const char* name) {

@@ -4,7 +4,7 @@
 #include "core/String.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 

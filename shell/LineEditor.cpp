@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -42,13 +43,13 @@ int readConsoleLine(char* dest, int size, bool* endOfInput) {
     if (key == kBackspace) {
       if (count > 0) {
         --count;
-        console().write("\b \b", 3);
+        if (inputEcho) console().write("\b \b", 3);
       }
       continue;
     }
     if (count < limit) {
       char c = (char)key;
-      console().write(&c, 1);
+      if (inputEcho) console().write(&c, 1);
       line[count++] = (u8)key;
     }
   }

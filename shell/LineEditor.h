@@ -5,10 +5,11 @@
 namespace zarn {
 
 // Reads one line into `dest` (`size` bytes): at most size - 1 characters
-// and a terminating NUL. Typed characters are echoed through the console;
-// Backspace and Left arrow take back the last one ("\b \b"); other extended
-// keys are ignored; Ctrl-C is stored as the character 3; Enter ends the line
-// and is not echoed. The limit travels in one byte, as in the DOS line
+// and a terminating NUL. Typed characters are echoed through the console,
+// unless inputEcho is off; Backspace and Left arrow take back the last one
+// ("\b \b", also unless inputEcho is off); other extended keys are ignored;
+// Ctrl-C is stored as the character 3; Enter ends the line and is not
+// echoed. The limit travels in one byte, as in the DOS line
 // input: (size - 1) & 255 characters, so a size above 256 counts modulo 256.
 //
 // When the input ends (a pipe or file at its end) the line ends there,

@@ -1,13 +1,14 @@
 #include "core/EnvBlock.h"
 #include "platform/HostEnvironment.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
-// Taken over from the host on first use. The area lives inside the object,
-// so nothing is allocated and nothing can fail here.
+// Over the area the platform gives, edited in place; nothing is allocated
+// and nothing can fail here.
 EnvBlock& shellEnvironment() {
-  static EnvBlock environment(hostEnvironment());
+  static EnvironmentArea area = environmentArea();
+  static EnvBlock environment(area.base, area.capacity);
   return environment;
 }
 

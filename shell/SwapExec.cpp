@@ -9,7 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Programs.h"
 #include "platform/Signals.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -20,12 +20,8 @@ constexpr int kNoMemory = 8;
 constexpr int kTailTooLong = 20;
 
 // Room for a DOS path with an added extension.
-constexpr size_t kPathSize = FindRecord::kMaxPath;
+constexpr size_t kPathSize = kMaxPath;
 constexpr size_t kExtensionLength = 4;
-
-// A tail of 127 characters holds at most 64 words; argv adds argument 0
-// and the closing null.
-constexpr int kMaxChildArgs = (kMaxCommandTail + 1) / 2 + 2;
 
 u8 swapOptionByte = 255;
 int lastErrorValue = 0;
@@ -78,17 +74,20 @@ bool resolveProgram(const char* path, char* out) {
   return true;
 }
 
-// Splits the tail at blanks in place into argv after argument 0.
-void splitTail(char* tail, char** argv, int& argc) {
-  char* p = tail;
-  for (;;) {
-    while (*p == ' ') *p++ = 0;
-    if (*p == 0) break;
-    argv[argc++] = p;
-    while (*p != 0 && *p != ' ') ++p;
+// The input and the console go to the child and breaks are ignored while
+// it runs.
+class ConsoleHandover final : public ChildHandover {
+ public:
+  void beforeChild() override {
+    keyboard().handOverInput();
+    console().suspendForChild();
+    setBreaksIgnored(true);
   }
-  argv[argc] = nullptr;
-}
+  void afterChild() override {
+    setBreaksIgnored(false);
+    console().resumeAfterChild();
+  }
+};
 
 }  // namespace
 
@@ -100,21 +99,8 @@ i16 runProgramSwapped(const char* path, char** vector) {
   char hostPath[kPathSize];
   if (!fileSystem().hostPath(dosPath, hostPath, sizeof hostPath)) return fail(kNotFound);
 
-  char* argv[kMaxChildArgs];
-  int argc = 0;
-  argv[argc++] = hostPath;
-  splitTail(tail, argv, argc);
-
-  char** envp = shellEnvironment().makeEnvp();
-  if (!envp) return fail(kNoMemory);
-
-  keyboard().handOverInput();
-  console().suspendForChild();
-  setBreaksIgnored(true);
-  ProgramResult result = programs().run(hostPath, argv, envp);
-  setBreaksIgnored(false);
-  console().resumeAfterChild();
-  EnvBlock::freeEnvp(envp);
+  ConsoleHandover handover;
+  ProgramResult result = programs().start(hostPath, tail, shellEnvironment(), handover);
 
   if (!result.started) return fail(result.errorValue != 0 ? result.errorValue : kNoMemory);
   return (i16)(u16)((u32)result.returnCode & 0xFFFF);

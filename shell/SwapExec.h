@@ -6,11 +6,9 @@
 // environment block, and the result in the DOS return-code form.
 #pragma once
 #include "core/Types.h"
+#include "platform/Programs.h"
 
 namespace zarn {
-
-// Longest command tail a child can be given (DOS's 127 characters).
-constexpr int kMaxCommandTail = 127;
 
 // Runs the program at the DOS path `path`. Arguments 1 onwards of the
 // null-terminated `vector` form the command tail, each after one blank;

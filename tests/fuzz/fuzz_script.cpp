@@ -6,11 +6,12 @@
 // the rest, so shell commands and arguments are fuzzed too. One that starts
 // with the byte 1 names, in its next two bytes, the allocation of the run
 // that fails; the script follows.
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "FuzzMachine.h"
+#include "FakeMachine.h"
 #include "FuzzTargets.h"
 #include "builtins/TimeBuiltins.h"
 #include "builtins/TimeText.h"
@@ -19,7 +20,7 @@
 #include "language/Statements.h"
 #include "platform/Stack.h"
 #include "shell/CommandShell.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 
@@ -45,16 +46,16 @@ void rebuildEnvironment(const char* const* entries) {
 
 // The process-wide state a script may change: kept before a run and put
 // back after it, so that a test process sees no trace of the fuzz inputs.
-struct ShellStateKeeper {
+struct ProcessStateKeeper {
   u16 running = shellRunning, breaks = breakEnabled, screen = textScreenEnabled, locale = localeFlags;
   u32 random = randomState;
   std::vector<std::string> environment;
 
-  ShellStateKeeper() {
+  ProcessStateKeeper() {
     EnvBlock& env = shellEnvironment();
     for (const char* e = env.first(); e; e = env.next(e)) environment.push_back(e);
   }
-  ~ShellStateKeeper() {
+  ~ProcessStateKeeper() {
     shellRunning = running;
     breakPending = 0;
     exitRequested = 0;
@@ -68,6 +69,26 @@ struct ShellStateKeeper {
     rebuildEnvironment(entries.data());
   }
 };
+
+// The machine a fuzz input runs on: its output goes nowhere (with
+// ZARN_FUZZ_ECHO set in the environment it goes to standard error, to see
+// what a kept input does), its keyboard input has ended, and its clock
+// stands at a fixed time just before midnight.
+void fuzzSettings(FakeMachine& machine) {
+  CaptureSink& output = machine.console.capture();
+  output.keep = false;
+  output.echo = std::getenv("ZARN_FUZZ_ECHO") != nullptr;
+  machine.keyboard.waitingAtEnd = true;
+  machine.keyboard.endedAtEnd = true;
+  machine.clock.ms = 5000;
+  DateTime& t = machine.clock.local;
+  t.year = 1994;
+  t.month = 6;
+  t.day = 30;
+  t.hour = 23;
+  t.minute = 59;
+  t.second = 58;
+}
 
 // Every run starts from the state of a fresh shell, with a small fixed
 // environment instead of the process's own.
@@ -101,10 +122,11 @@ int fuzzScript(const u8* data, size_t size) {
     script = end < input.size() ? input.substr(end + 1) : std::string();
   }
 
-  ShellStateKeeper keeper;
-  FuzzMachine machine;
-  machine.putFile("FUZZ.ZSC", script);
-  machine.putFile("DATA.TXT", "first line\r\nsecond line\r\n\x1a after the end\r\n");
+  ProcessStateKeeper keeper;
+  FakeMachine machine;
+  fuzzSettings(machine);
+  machine.disk.putFile("FUZZ.ZSC", script);
+  machine.disk.putFile("DATA.TXT", "first line\r\nsecond line\r\n\x1a after the end\r\n");
   startLikeAFreshShell();
   const size_t budget = memBudget();
   memSetBudget(kMemory);

@@ -106,11 +106,17 @@ void binary(Variable& a, const Variable& b, u8 which, bool checking) {
       std::string left = textOf(a), right = textOf(b);
       const bool wasText = a.type() == VT_STRING;
       const i32 members = a.members().count();
-      a.concat(b);
+      const bool joined = a.concat(b);
       if (!checking) break;
       std::string result = textOf(a);
+      const bool fits = left.size() + right.size() <= (size_t)String::kMaxLength;
+      fuzzCheck(joined || !fits, "a concatenation that fits is made");
+      if (!joined) {
+        fuzzCheck(wasText ? result == left : true, "a refused concatenation leaves the left text");
+        break;
+      }
       fuzzCheck(a.type() == VT_STRING, "concatenation gives a text");
-      fuzzCheck(result == left + right || result == left, "concatenation appends the right text or nothing");
+      fuzzCheck(result == left + right, "concatenation appends the right text");
       fuzzCheck(a.members().count() == (wasText ? members : 0), "a converted left side loses its members");
       break;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # install_layout.sh ZARN [ZSCRAMBLE]
 # Installs the build that holds ZARN into temporary prefixes, with
-# `cmake --install` as `make install` does, and checks the layout: the two
+# `cmake --install` as `make install` does, and checks the layout: the three
 # programs in bin, the man pages in share/man/man1, the manual in
 # share/doc/zarn and the examples below it; DESTDIR goes in front of the
 # prefix. The installed shell then runs an installed example from a pipe and
@@ -21,8 +21,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # pages, every chapter of docs/ and every file of examples/.
 expected_files() {
   echo bin/zarn
+  echo bin/zsc
   echo bin/zscramble
   echo share/man/man1/zarn.1
+  echo share/man/man1/zsc.1
   echo share/man/man1/zscramble.1
   (cd "$source/docs" && find . -maxdepth 1 -name '*.md' -printf 'share/doc/zarn/%P\n')
   (cd "$source/examples" && find . -type f -printf 'share/doc/zarn/examples/%P\n')
@@ -33,7 +35,7 @@ check_layout() {  # ROOT: the prefix as it lies on disk
   while read -r f; do
     [ -f "$root/$f" ] || fail "$f is missing below $root"
   done < <(expected_files)
-  for f in bin/zarn bin/zscramble; do
+  for f in bin/zarn bin/zsc bin/zscramble; do
     [ -x "$root/$f" ] || fail "$f is not executable"
   done
   [ -d "$root/share/doc/zarn/man" ] && fail "the man sources were installed with the manual"
@@ -64,10 +66,20 @@ if ! cmp -s "$tmp/run" "$installed/share/doc/zarn/examples/expected/strutil.out"
   diff "$installed/share/doc/zarn/examples/expected/strutil.out" "$tmp/run"
 fi
 
+# The installed zsc runs the same example from the host's command line:
+# the same output without the prompt's echo, and status 0.
+(cd "$work" && "$installed/bin/zsc" strutil.zsc < /dev/null > "$tmp/zsc.out" 2>&1) || fail "installed zsc failed"
+# The recorded session less its first two lines (an empty line, the typed
+# command) and the last prompt ("\n>").
+tail -n +3 "$installed/share/doc/zarn/examples/expected/strutil.out" | head -c -2 > "$tmp/zsc.want"
+cmp -s "$tmp/zsc.want" "$tmp/zsc.out" || {
+  fail "the installed zsc ran strutil.zsc differently:"; diff "$tmp/zsc.want" "$tmp/zsc.out"; }
+"$installed/bin/zsc" --version | grep -q '^zsc ' || fail "installed zsc --version"
+
 # The installed man pages format without warnings where groff is at hand
 # (the build itself does not need it).
 if command -v groff > /dev/null; then
-  for page in zarn.1 zscramble.1; do
+  for page in zarn.1 zsc.1 zscramble.1; do
     warnings=$(groff -man -Tutf8 -ww -z "$installed/share/man/man1/$page" 2>&1)
     [ -z "$warnings" ] || fail "$page: $warnings"
   done

@@ -1,63 +1,24 @@
 // The console and text-screen built-in bodies, called as the call statement
-// calls them: arguments in the locals of the last call frame. The console is
-// a stream console whose virtual screen the tests inspect; keys and clock
-// ticks are scripted.
+// calls them: arguments in the locals of the last call frame, on the fake
+// machine: the tests inspect its stream console's virtual screen and script
+// its keys and clock ticks.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "FakeMachine.h"
 #include "builtins/Builtins.h"
 #include "builtins/DosInterpreter.h"
 #include "builtins/TextBlock.h"
 #include "core/Memory.h"
-#include "platform/Clock.h"
-#include "platform/HostConsole.h"
-#include "platform/Keyboard.h"
-#include "platform/Platform.h"
 #include "runner/CallFrame.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
 
 using Body = u16 (*)(Interpreter&);
-
-class CaptureSink : public OutputSink {
- public:
-  void write(const char* data, size_t n) override { bytes.append(data, n); }
-  std::string bytes;
-};
-
-// Hands out the given keys, then -1 for ever. Unless `ended` is set the
-// input has not ended when the keys run out: a key may still come.
-class ScriptedKeyboard : public Keyboard {
- public:
-  bool keyWaiting() override { return next < keys.size(); }
-  int readKey() override {
-    ++reads;
-    return next < keys.size() ? keys[next++] : -1;
-  }
-  bool inputEnded() override { return ended && next >= keys.size(); }
-  void handOverInput() override {}
-  std::vector<int> keys;
-  size_t next = 0;
-  int reads = 0;
-  bool ended = false;
-};
-
-// Every look at the tick counter finds it one tick further on.
-class SteppingClock : public Clock {
- public:
-  u64 monotonicMs() override { return ms; }
-  u32 ticks() override { return tick++; }
-  void now(DateTime&) override {}
-  void waitUntil(u64 deadline) override {
-    if (deadline > ms) ms = deadline;
-  }
-  u32 tick = 0;
-  u64 ms = 0;
-};
 
 // A script argument: an integer or a text.
 struct Arg {
@@ -77,17 +38,14 @@ std::vector<int> keysOf(const std::string& text) {
 class ConsoleBuiltinsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform p = saved_;
-    p.console = &console_;
-    p.keyboard = &keys_;
-    p.clock = &clock_;
-    setPlatform(p);
+    // Every look at the tick counter finds it one tick further on.
+    clock_.tickPerLook = true;
+    clock_.ms = 0;
     textScreenEnabled = 1;
     frame_ = new CallFrame();
     in_.callStack.append(frame_);
   }
   void TearDown() override {
-    setPlatform(saved_);
     textScreenEnabled = savedSwitch_;
   }
 
@@ -130,13 +88,13 @@ class ConsoleBuiltinsTest : public ::testing::Test {
     return s;
   }
 
-  CaptureSink sink_;
-  HostConsole console_{&sink_, HostConsole::Mode::Stream};
-  ScriptedKeyboard keys_;
-  SteppingClock clock_;
+  FakeMachine machine_;
+  FakeConsole& console_ = machine_.console;
+  CaptureSink& sink_ = console_.capture();
+  FakeKeyboard& keys_ = machine_.keyboard;
+  FakeClock& clock_ = machine_.clock;
   DosInterpreter in_;
   CallFrame* frame_ = nullptr;
-  Platform saved_ = platform();
   u16 savedSwitch_ = textScreenEnabled;
 };
 
@@ -205,15 +163,14 @@ TEST_F(ConsoleBuiltinsTest, GetkeyTimeOutMeasuresTicksInFloatingPoint) {
 TEST_F(ConsoleBuiltinsTest, GetkeyAtTheEndOfInputGivesZeroAtOnce) {
   for (i32 seconds : {2, 30000, -1}) {
     SCOPED_TRACE(seconds);
-    keys_.keys.clear();
-    keys_.next = 0;
-    keys_.ended = true;
+    keys_.setKeys({});
+    keys_.endedAtEnd = true;
     clock_.tick = 0;
     ASSERT_EQ(call(bi_getkey, {"", seconds}), 1);
     EXPECT_EQ(result().asInt(), 0);
     EXPECT_EQ(clock_.tick, 1u) << "the tick counter was read only for the start";
   }
-  keys_.ended = false;
+  keys_.endedAtEnd = false;
 }
 
 // ---- getstr ------------------------------------------------------------
@@ -282,6 +239,25 @@ TEST_F(ConsoleBuiltinsTest, OutputPathFollowsTheSwitch) {
       ASSERT_EQ(call(c.body, c.args), 1);
       EXPECT_EQ(output(), on ? c.on : c.off) << "switch " << on;
     }
+  }
+}
+
+// Input that nobody sees typed (zsc reading a pipe) is not echoed: neither
+// the line nor, with the switch off, the line end after it. The prompt is
+// output like any other.
+TEST_F(ConsoleBuiltinsTest, GetstrWithoutInputEchoWritesOnlyThePrompt) {
+  for (u16 on = 0; on <= 1; ++on) {
+    SCOPED_TRACE(on);
+    sink_.bytes.clear();
+    textScreenEnabled = on;
+    keys_.keys = keysOf("ab\n");
+    keys_.next = 0;
+    inputEcho = 0;
+    u16 r = call(bi_getstr, {"name? "});
+    inputEcho = 1;
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(result().text().c_str(), std::string("ab"));
+    EXPECT_EQ(output(), "name? ");
   }
 }
 

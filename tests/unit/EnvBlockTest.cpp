@@ -196,5 +196,54 @@ TEST(EnvBlockTest, EnvpListsEveryEntryInOrder) {
   memFailAt(0);
 }
 
+// A block over an area it does not own: the environment as DOS leaves it,
+// with the count word and the program's path behind the final zero.
+TEST(EnvBlockTest, OverAGivenAreaEditsItInPlace) {
+  u8 bytes[32];
+  std::memset(bytes, '#', sizeof bytes);
+  const std::string dos = area("PATH=C:\\\0A=1\0\0\1\0C:\\Z.EXE\0");
+  std::memcpy(bytes, dos.data(), dos.size());
+  {
+    EnvBlock env(bytes, sizeof bytes);
+    EXPECT_EQ(area("PATH=C:\\\0A=1\0\0"), bytesOf(env));
+    EXPECT_EQ(bytes, env.base());
+    EXPECT_EQ(32, env.capacity());
+    // Growing writes over what lies behind the entries, up to the capacity.
+    ASSERT_TRUE(env.set("b", "12345678"));
+    EXPECT_EQ(area("PATH=C:\\\0A=1\0B=12345678\0\0"), bytesOf(env));
+    EXPECT_FALSE(env.set("C", "123456"));
+    ASSERT_TRUE(env.remove("PATH"));
+  }
+  // The area outlives the block, with the last edit in it.
+  EXPECT_EQ(area("A=1\0B=12345678\0\0"), std::string(reinterpret_cast<char*>(bytes), 16));
+}
+
+TEST(EnvBlockTest, GivenAreaWithoutFinalZeroIsCut) {
+  struct Case {
+    std::string bytes;      // the area (its size is the capacity)
+    std::string expected;   // the block's bytes up to used
+  };
+  const Case cases[] = {
+      {area("A=1\0B=2\0"), area("A=1\0\0")},  // no room for the final zero
+      {area("A=1\0B=22"), area("A=1\0\0")},    // last entry without its zero
+      {area("ABCD"), area("\0")},
+      {area("\0XYZ"), area("\0")},
+  };
+  for (const Case& c : cases) {
+    std::string given = c.bytes;
+    EnvBlock env(reinterpret_cast<u8*>(&given[0]), (u16)given.size());
+    EXPECT_EQ(c.expected, bytesOf(env)) << c.expected;
+  }
+}
+
+// Filled over a given area as the list constructor fills its own.
+TEST(EnvBlockTest, FilledOverAGivenArea) {
+  u8 bytes[16];
+  const char* entries[] = {"A=1", "NOEQUALS", "LONGER=123456789", "B=2", nullptr};
+  EnvBlock env(bytes, sizeof bytes, entries);
+  EXPECT_EQ(area("A=1\0B=2\0\0"), bytesOf(env));
+  EXPECT_EQ(bytes, env.base());
+}
+
 }  // namespace
 }  // namespace zarn

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "FakeMachine.h"
 #include "builtins/DosInterpreter.h"
 #include "builtins/FindHandle.h"
 #include "core/Memory.h"
-#include "platform/HostConsole.h"
 #include "platform/HostFileSystem.h"
 #include "platform/Platform.h"
 #include "runner/CallFrame.h"
@@ -25,12 +25,6 @@ namespace zarn {
 namespace {
 
 using Operation = u16 (DosInterpreter::*)();
-
-class CaptureSink : public OutputSink {
- public:
-  void write(const char* data, size_t n) override { bytes.append(data, n); }
-  std::string bytes;
-};
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   chmod(path, 0700);
@@ -72,17 +66,14 @@ class FileBuiltinsTest : public ::testing::Test {
     writeFile("b.txt", "b");
     fs_ = new HostFileSystem(("C=" + top_).c_str(), top_.c_str());
 
-    Platform p = saved_;
-    p.console = &console_;
-    p.fs = fs_;
-    setPlatform(p);
+    machine_.use(*fs_);
     frame_ = new CallFrame();
     in_.callStack.append(frame_);
   }
 
   void TearDown() override {
     in_.callStack.clear();
-    setPlatform(saved_);
+    machine_.use(machine_.disk);
     delete fs_;
     nftw(top_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
   }
@@ -119,18 +110,13 @@ class FileBuiltinsTest : public ::testing::Test {
     return flag;
   }
 
-  std::string output() {
-    console_.flush();
-    return sink_.bytes;
-  }
+  std::string output() { return machine_.console.output(); }
 
   std::string top_;
   HostFileSystem* fs_ = nullptr;
-  CaptureSink sink_;
-  HostConsole console_{&sink_, HostConsole::Mode::Stream};
+  FakeMachine machine_;  // its console, with the host file system in place of its disk
   DosInterpreter in_;
   CallFrame* frame_ = nullptr;
-  Platform saved_ = platform();
 };
 
 TEST_F(FileBuiltinsTest, ClonedHandleContinuesOnItsOwn) {
@@ -210,7 +196,7 @@ TEST_F(FileBuiltinsTest, EveryFailedAllocationIsReportedOnceAndFreed) {
         ASSERT_EQ(run(&DosInterpreter::open, {name, inOut}, opened), 1);
       }
       in_.errorCode = 0;
-      sink_.bytes.clear();
+      machine_.console.capture().bytes.clear();
       size_t before = memInUse();
       setArguments(c.args);
       if (failing > 0) memFailAt(memAllocCount() + failing);

@@ -358,3 +358,60 @@ TEST(FileLexer, ALaterDirectiveReplacesTheKey) {
 
 }  // namespace
 }  // namespace zarn
+
+namespace zarn {
+namespace {
+
+std::vector<std::string> scanWithHashBang(const std::string& bytes) {
+  FileLexer lexer;
+  lexer.setHashBangLine(true);
+  load(lexer, bytes);
+  return scanAll(lexer);
+}
+
+// With the option on, a first line that begins with #! reads exactly as an
+// empty line would; any other first line, and a later #! line, as it is.
+TEST(FileLexer, HashBangFirstLineReadsAsAnEmptyLine) {
+  struct Case {
+    const char* name;
+    std::string bytes, readsAs;
+  };
+  const std::vector<Case> cases = {
+      {"the line goes, its line feed stays", "#!/usr/bin/env zsc\nx = 1\n", "\nx = 1\n"},
+      {"with a carriage return", "#!/usr/bin/env zsc\r\nx = 1\r\n", "\nx = 1\n"},
+      {"the whole file", "#!/bin/zsc -x", ""},
+      {"only the two bytes", "#!\nx\n", "\nx\n"},
+      {"a lone #", "#\nx\n", "#\nx\n"},
+      {"not first", " #!x\nx\n", " #!x\nx\n"},
+      {"a later line", "x\n#!x\n", "x\n#!x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scanWithHashBang(c.bytes), scanBytes(c.readsAs));
+  }
+  EXPECT_NE(scanBytes("#!/usr/bin/env zsc\nx\n"), scanBytes("\nx\n")) << "off unless asked";
+}
+
+// exec closes and reopens the script around a command: a position taken
+// before still names the same token.
+TEST(FileLexer, HashBangPositionsHoldAcrossAReopen) {
+  const std::string bytes = "#!/usr/bin/env zsc\nfirst second\nthird\n";
+  FileLexer lexer;
+  lexer.setHashBangLine(true);
+  load(lexer, bytes);
+  lexer.nextToken();  // the end of line 1
+  lexer.nextToken();
+  ASSERT_EQ(textOf(lexer), "first");
+  SourcePosition at;
+  ASSERT_TRUE(lexer.tell(at));
+  lexer.close();
+  load(lexer, bytes);
+  ASSERT_TRUE(lexer.seek(at));
+  lexer.nextToken();
+  EXPECT_EQ(describe(lexer), scanBytes("\nfirst second\n")[2]);
+  EXPECT_EQ(textOf(lexer), "second");
+  EXPECT_EQ(lexer.line(), 2);
+}
+
+}  // namespace
+}  // namespace zarn

@@ -18,6 +18,7 @@ class FixedDirs : public HostFileSystem {
   std::string cDir = "WORK";
 
   int currentDrive() override { return 3; }
+  bool driveExists(int drive) override { return drive == 3 || drive == 4; }
   bool currentDir(int drive, char* out, size_t size) override {
     const char* dir = drive == 3 ? cDir.c_str() : drive == 4 ? "" : nullptr;
     if (!dir || std::strlen(dir) + 1 > size) return false;
@@ -27,7 +28,7 @@ class FixedDirs : public HostFileSystem {
 };
 
 std::string fullPath(FileSystem& fs, const char* path, int size = 1024) {
-  char buf[1024];
+  char buf[2048];
   std::memset(buf, 'x', sizeof buf);
   computeFullPath(fs, path, buf, size);
   return std::string(buf, strnlen(buf, (size_t)size));
@@ -65,13 +66,17 @@ TEST(FullPath, FormsAndNormalisation) {
       {"C:\\WORK\\..", 1024, "C:\\WORK\\.."},
       {"c:/x/./y", 1024, "c:/x/./y"},
       {"", 1024, ""},
-      // Cut to the buffer.
-      {"TEST.ZSC", 8, "C:\\WORK"},
-      {"TEST.ZSC", 9, "C:\\WORK\\"},
-      {"TEST.ZSC", 10, "C:\\WORK\\T"},
-      {"/A/B", 5, "C:\\A"},
-      {"C:\\LONGER", 6, "C:\\LO"},
-      {"..\\TEST.ZSC", 16, "C:\\TEST"},  // cut first, resolved after
+      // Too long for the buffer: nothing, as a cut path could name another
+      // file ("C:\\WORK" is a folder, "C:\\TEST" a file).
+      {"TEST.ZSC", 17, "C:\\WORK\\TEST.ZSC"},
+      {"TEST.ZSC", 16, ""},
+      {"TEST.ZSC", 8, ""},
+      {"/A/B", 7, "C:\\A\\B"},
+      {"/A/B", 6, ""},
+      {"C:\\LONGER", 10, "C:\\LONGER"},
+      {"C:\\LONGER", 9, ""},
+      {"..\\TEST.ZSC", 20, "C:\\TEST.ZSC"},
+      {"..\\TEST.ZSC", 19, ""},  // formed whole before it is resolved
   };
   FixedDirs fs;
   for (const Case& c : cases) {
@@ -91,6 +96,18 @@ TEST(FullPath, LongCurrentDirectory) {
   fs.cDir = std::string(150, 'a') + "\\" + std::string(150, 'b');
   EXPECT_EQ(fullPath(fs, "X.ZSC"), "C:\\" + fs.cDir + "\\X.ZSC");
   EXPECT_EQ(fullPath(fs, "..\\X.ZSC"), "C:\\" + std::string(150, 'a') + "\\X.ZSC");
+}
+
+// A current directory that does not fit never turns into the drive's root,
+// where a file of the same name would be the wrong one.
+TEST(FullPath, UnreadableCurrentDirectoryGivesNothing) {
+  FixedDirs fs;
+  fs.cDir = std::string(1200, 's');
+  EXPECT_EQ(fullPath(fs, "inner.zsc", 1024), "");
+  EXPECT_EQ(fullPath(fs, "C:inner.zsc", 1024), "");
+  EXPECT_EQ(fullPath(fs, "..\\inner.zsc", 1024), "");
+  EXPECT_EQ(fullPath(fs, "inner.zsc", 1300), "C:\\" + fs.cDir + "\\inner.zsc");
+  EXPECT_EQ(fullPath(fs, "Q:inner.zsc", 1024), "Q:\\inner.zsc");  // no such drive: its root
 }
 
 }  // namespace

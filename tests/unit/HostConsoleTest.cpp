@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "CaptureSink.h"
 #include "platform/HostKeyboard.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
 
 namespace zarn {
 namespace {
-
-class CaptureSink : public OutputSink {
- public:
-  void write(const char* data, size_t n) override { bytes.append(data, n); }
-  std::string bytes;
-};
 
 // ---- Stream mode -------------------------------------------------------
 
@@ -233,6 +228,26 @@ class MiniTerminal {
   int attr_ = -1;
 };
 
+// The terminal must show the part of the screen from (left, top) on that
+// fits it, the cursor inside that part, and nothing beyond the screen's cells.
+void expectTerminalShows(const MiniTerminal& term, const VirtualScreen& s, int termCols, int termRows,
+                         int left = 0, int top = 0) {
+  int rows = std::min(s.height(), termRows), cols = std::min(s.width(), termCols);
+  ASSERT_GE(s.cursorRow(), top);
+  ASSERT_LT(s.cursorRow(), top + rows) << "the cursor is out of view";
+  ASSERT_GE(s.cursorCol(), left);
+  ASSERT_LT(s.cursorCol(), left + cols) << "the cursor is out of view";
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      const Cell& want = s.cell(col + left, row + top);
+      const MiniTerminal::Cell& got = term.cell(col, row);
+      ASSERT_EQ(got.ch, want.ch == 0 ? ' ' : want.ch) << "at " << col << "," << row;
+      ASSERT_EQ(got.attr, want.attr & 0x7F) << "at " << col << "," << row;  // blink is not shown
+    }
+  EXPECT_EQ(term.col(), s.cursorCol() - left);
+  EXPECT_EQ(term.row(), s.cursorRow() - top);
+}
+
 struct TerminalFixture {
   CaptureSink sink;
   HostConsole con{&sink, HostConsole::Mode::Terminal};
@@ -251,19 +266,8 @@ struct TerminalFixture {
     term.feed(fresh);
     return fresh;
   }
-  // The terminal must show the screen (clipped to the terminal) and its cursor.
   void expectShowsScreen(int termCols, int termRows) {
-    const VirtualScreen& s = con.screen();
-    int rows = std::min(s.height(), termRows), cols = std::min(s.width(), termCols);
-    for (int row = 0; row < rows; ++row)
-      for (int col = 0; col < cols; ++col) {
-        const Cell& want = s.cell(col, row);
-        const MiniTerminal::Cell& got = term.cell(col, row);
-        ASSERT_EQ(got.ch, want.ch == 0 ? ' ' : want.ch) << "at " << col << "," << row;
-        ASSERT_EQ(got.attr, want.attr & 0x7F) << "at " << col << "," << row;  // blink is not shown
-      }
-    EXPECT_EQ(term.col(), std::min(s.cursorCol(), cols - 1));
-    EXPECT_EQ(term.row(), std::min(s.cursorRow(), rows - 1));
+    expectTerminalShows(term, con.screen(), termCols, termRows, con.viewCol(), con.viewRow());
   }
 };
 
@@ -326,27 +330,104 @@ TEST(HostConsoleTest, TerminalFollowsScrollsAndLongOutput) {
   f.expectShowsScreen(100, 40);
 }
 
-TEST(HostConsoleTest, TerminalClipsToASmallTerminal) {
-  TerminalFixture f(60, 20);
-  f.con.write(std::string(200, 'x').data(), 200);
-  f.con.gotoXY(70, 24);
-  f.pump();
-  f.expectShowsScreen(60, 20);
-  for (int i = 0; i < 30; ++i) f.con.write("scroll\n\r", 8);
-  f.pump();
-  f.expectShowsScreen(60, 20);
-  // A few scrolls move the visible rows; the row coming up from below the
-  // terminal's bottom is drawn afresh.
-  f.con.gotoXY(1, 20);
-  f.con.write("seen", 4);
-  f.con.gotoXY(1, 21);
-  f.con.write("hidden", 6);
-  f.pump();
-  f.con.gotoXY(1, 25);
-  f.con.write("\n\n", 2);
-  f.pump();
-  f.expectShowsScreen(60, 20);
-  EXPECT_EQ(f.term.cell(0, 18).ch, 'h');
+TEST(HostConsoleTest, ASmallTerminalShowsThePartWithTheCursor) {
+  struct Size {
+    int cols, rows;
+  };
+  for (Size size : {Size{80, 24}, Size{60, 20}, Size{40, 10}, Size{100, 40}}) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    TerminalFixture f(size.cols, size.rows);
+    f.pump();
+    auto step = [&](const char* what) {
+      SCOPED_TRACE(what);
+      f.pump();
+      f.expectShowsScreen(size.cols, size.rows);
+    };
+    for (int i = 0; i < 30; ++i) {
+      std::string line = "line " + std::to_string(i) + "\n\r";
+      f.con.write(line.data(), line.size());
+    }
+    f.con.write(">", 1);
+    step("output scrolled: the prompt on the 25th row is in view");
+    f.con.write(std::string(70, 'y').data(), 70);
+    step("typing beyond the terminal's width");
+    f.con.write("\n\rnext", 6);
+    step("back to the left edge");
+    f.con.gotoXY(1, 1);
+    f.con.write("top", 3);
+    step("up to the first row");
+    f.con.gotoXY(80, 25);
+    step("the far corner");
+    f.con.gotoXY(1, 1);
+    step("home again");
+    f.con.gotoXY(1, std::min(size.rows, 25));
+    step("the terminal's last row");
+    f.con.write("\n\r", 2);
+    std::string sent = f.pump();
+    f.expectShowsScreen(size.cols, size.rows);
+    if (size.rows < 25) {
+      EXPECT_LT(sent.size(), 60u + (size_t)size.cols * 2) << "a view one row lower scrolls the terminal";
+    }
+  }
+}
+
+// The cursor query of the fixture's terminal, for the hand-over after a child.
+MiniTerminal* gChildTerminal = nullptr;
+bool askChildTerminal(int, int* row, int* col) {
+  *row = gChildTerminal->row() + 1;
+  *col = gChildTerminal->col() + 1;
+  return true;
+}
+
+TEST(HostConsoleTest, AfterAChildProgramDrawingRepaintsEveryCell) {
+  struct Case {
+    const char* name;
+    void (*draw)(HostConsole& con);
+  };
+  const Case cases[] = {
+      {"cls", [](HostConsole& con) { con.clearWindow(); }},
+      {"cls, goto and print",
+       [](HostConsole& con) {
+         con.clearWindow();
+         con.gotoXY(30, 5);
+         con.write("centered", 8);
+       }},
+      {"goto only", [](HostConsole& con) { con.gotoXY(10, 3); }},
+      {"a block put back",
+       [](HostConsole& con) {
+         const u8 cells[4] = {'A', 0x1E, 'B', 0x1E};
+         con.writeRect(1, 1, 2, 1, cells);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalFixture f(100, 30);
+    gChildTerminal = &f.term;
+    f.con.setCursorQuery(askChildTerminal);
+    f.con.write("shell output\n\r", 15);
+    f.pump();
+    f.con.suspendForChild();
+    f.pump();
+    for (int n = 1000; n <= 1040; ++n) f.term.feed(std::to_string(n) + "\r\n");
+    f.con.resumeAfterChild();
+    f.con.writeStdout("\n>", 2);
+    f.pump();
+    // The prompt comes below what the child printed, which stays in view.
+    EXPECT_EQ(f.term.cell(0, 24).ch, '>');
+    std::string last;
+    for (int col = 0; col < 4; ++col) last += (char)f.term.cell(col, 22).ch;
+    EXPECT_EQ(last, "1040");
+
+    c.draw(f.con);
+    f.pump();
+    f.expectShowsScreen(100, 30);
+    for (int row = 0; row < 30; ++row)
+      for (int col = 0; col < 100; ++col)
+        if (row >= 25 || col >= 80) {
+          ASSERT_EQ(f.term.cell(col, row).ch, ' ') << "at " << col << "," << row;
+        }
+  }
+  gChildTerminal = nullptr;
 }
 
 TEST(HostConsoleTest, TerminalModeChangeRedrawsAndCursorShapeShows) {
@@ -437,6 +518,131 @@ TEST(HostConsoleTest, Utf8ShowsThePcCharacterSet) {
   f.con.flush();
   std::string sent = f.sink.bytes.substr(f.seen);
   EXPECT_NE(sent.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x98\xBA\xC3\x9F"), std::string::npos);
+}
+
+// ---- The command style (zsc) -------------------------------------------
+
+// Every write to either output, in order, tagged with its output.
+class OrderSink : public OutputSink {
+ public:
+  OrderSink(std::string* log, char tag) : log_(log), tag_(tag) {}
+  void write(const char* data, size_t n) override {
+    log_->push_back(tag_);
+    log_->append(data, n);
+    log_->push_back('|');
+  }
+
+ private:
+  std::string* log_;
+  char tag_;
+};
+
+// A console made for a terminal in the command style: it prints in place
+// until an operation draws.
+struct InPlaceFixture {
+  CaptureSink sink, errors;
+  HostConsole con{&sink, HostConsole::Mode::Stream};
+  MiniTerminal term{100, 40};
+  size_t seen = 0;
+
+  InPlaceFixture() {
+    con.setRenderInterval(0);
+    con.setCommandStyle(&errors, true);
+  }
+  std::string pump() {
+    con.flush();
+    std::string fresh = sink.bytes.substr(seen);
+    seen = sink.bytes.size();
+    return fresh;
+  }
+};
+
+TEST(HostConsoleTest, CommandStyleTakesTheAlternateScreenAtTheFirstDrawing) {
+  struct Case {
+    const char* name;
+    void (*draw)(HostConsole&);
+  };
+  const std::vector<Case> cases = {
+      {"cls", [](HostConsole& c) { c.clearWindow(); }},
+      {"txgotoxy", [](HostConsole& c) { c.gotoXY(10, 5); }},
+      {"txsetattr", [](HostConsole& c) { c.setAttribute(0x1E); }},
+      {"txmode", [](HostConsole& c) { c.selectMode(-1); }},
+      {"txcursortype", [](HostConsole& c) { c.setCursorShape(0); }},
+      {"txputblock",
+       [](HostConsole& c) {
+         static const u8 cell[2] = {'#', 0x1E};
+         c.writeRect(3, 3, 3, 3, cell);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InPlaceFixture f;
+    f.con.write("one\n\r", 5);
+    f.con.writeStdout("two\n", 4);
+    f.con.write("\a", 1);
+    EXPECT_EQ(f.pump(), "one\ntwo\n\a") << "printing only: the bytes, in place";
+    EXPECT_FALSE(f.con.isTerminal());
+
+    c.draw(f.con);
+    f.con.write("drawn", 5);
+    std::string taken = f.pump();
+    const std::string enter = "\033[?1049h";
+    ASSERT_EQ(taken.compare(0, enter.size(), enter), 0) << "the alternate screen first";
+    f.term.feed(taken.substr(enter.size()));
+    EXPECT_EQ(f.term.bells, 0) << "the bell rang in place already";
+    expectTerminalShows(f.term, f.con.screen(), 100, 40);
+    if (std::string(c.name) != "cls") {
+      EXPECT_EQ(f.term.cell(0, 1).ch, 't') << "what was printed is on it";
+    }
+    EXPECT_TRUE(f.con.isTerminal());
+
+    f.con.restore();
+    std::string back = f.pump();
+    const std::string leave = "\033[?1049l";
+    ASSERT_GE(back.size(), leave.size());
+    EXPECT_EQ(back.substr(back.size() - leave.size()), leave) << "nothing drawn after leaving it";
+    EXPECT_NE(back.find("\033[?25h"), std::string::npos) << "the cursor shows again";
+    f.con.write("after\n", 6);
+    EXPECT_EQ(f.pump(), "after\n") << "in place again";
+  }
+}
+
+TEST(HostConsoleTest, CommandStyleReportsGoToStandardErrorInOrder) {
+  std::string log;
+  OrderSink out(&log, 'o'), err(&log, 'e');
+  HostConsole con(&out, HostConsole::Mode::Stream);
+  con.setRenderInterval(0);
+  con.setCommandStyle(&err, false);
+  Console& c = con;
+  c.write("text\n\r", 6);
+  c.writeError("Error running script 'C:\\A.ZSC' : Syntax error.\r\n");
+  c.gotoXY(3, 3);  // a pipe: nothing is drawn
+  c.writeStdout("more\n");
+  c.restore();
+  EXPECT_EQ(log, "otext\n|eError running script 'C:\\A.ZSC' : Syntax error.\n|omore\n|");
+
+  // The shell's console keeps reports with the output, as they are.
+  CaptureSink plain;
+  HostConsole shell(&plain, HostConsole::Mode::Stream);
+  static_cast<Console&>(shell).writeError("x.\r\n");
+  shell.flush();
+  EXPECT_EQ(plain.bytes, "x.\r\n");
+}
+
+// A report made while the alternate screen shows would vanish with it: it
+// waits until the terminal is back.
+TEST(HostConsoleTest, CommandStyleHoldsReportsWhileTheScreenIsTaken) {
+  InPlaceFixture f;
+  Console& c = f.con;
+  c.clearWindow();
+  c.writeError("Error one.\r\n");
+  c.writeError("Error two.\r\n");
+  f.pump();
+  EXPECT_EQ(f.errors.bytes, "");
+  f.con.restore();
+  EXPECT_EQ(f.errors.bytes, "Error one.\nError two.\n");
+  c.writeError("late.\r\n");
+  EXPECT_EQ(f.errors.bytes, "Error one.\nError two.\nlate.\n");
 }
 
 // ---- Keys --------------------------------------------------------------

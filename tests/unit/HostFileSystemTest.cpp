@@ -370,10 +370,14 @@ TEST_F(HostFileSystemTest, CopiedRecordGoesOnByItself) {
   ASSERT_TRUE(fs_->findNext(copy));
   EXPECT_STREQ(copy.name, "3.txt");
 
-  // A file that appears during the search is met in its place.
+  // The search goes through the folder as it was at findFirst: a file that
+  // appears later is not met, one removed meanwhile is passed over.
+  FindRecord second = copy;
   writeFile(c_ + "/Work/4.txt", "");
-  ASSERT_TRUE(fs_->findNext(copy));
-  EXPECT_STREQ(copy.name, "4.txt");
+  ASSERT_EQ(std::remove((c_ + "/Work/Notes.txt").c_str()), 0);
+  EXPECT_FALSE(fs_->findNext(copy));
+  EXPECT_FALSE(fs_->findNext(second));
+  EXPECT_EQ(listing("*.txt"), (std::vector<std::string>{"1.txt", "2.txt", "3.txt", "4.txt"}));
 }
 
 TEST_F(HostFileSystemTest, SizeDateAndTimeFromTheFile) {
@@ -413,8 +417,8 @@ TEST_F(HostFileSystemTest, SizeDateAndTimeFromTheFile) {
 TEST_F(HostFileSystemTest, TextModeRoundTrip) {
   TextFile* f = fs_->openText("t.txt", "w+t");
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(f->write("ab\ncd\n\n", 7));
-  EXPECT_EQ(f->length(), 10);  // written bytes count before any flush
+  ASSERT_TRUE(f->writeLine("ab\ncd\n", 6));
+  EXPECT_EQ(f->length(), 10);  // on disk as soon as written
   ASSERT_TRUE(f->seek(0));
   EXPECT_EQ(readAll(*f), "ab\ncd\n\n");
   delete f;
@@ -430,7 +434,7 @@ TEST_F(HostFileSystemTest, TextModeRoundTrip) {
   ASSERT_TRUE(f->seek(12));
   EXPECT_EQ(readAll(*f), "rest\n");
   fs_->setLastError(0);
-  EXPECT_FALSE(f->write("x", 1));  // opened for reading only
+  EXPECT_FALSE(f->writeLine("x", 1));  // opened for reading only
   EXPECT_EQ(fs_->lastError(), 75);
   delete f;
 }
@@ -443,16 +447,16 @@ TEST_F(HostFileSystemTest, ReadsAndWritesShareThePosition) {
   EXPECT_EQ(f->tell(), 7);
   EXPECT_EQ(f->length(), 14);
   EXPECT_EQ(f->tell(), 7);  // length() leaves the position alone
-  ASSERT_TRUE(f->write("X\n", 2));
+  ASSERT_TRUE(f->writeLine("X", 1));
   EXPECT_EQ(f->tell(), 10);
   EXPECT_EQ(readAll(*f), "ld\n");
   ASSERT_TRUE(f->seek(0));
   EXPECT_EQ(f->getByte(), 'h');
-  ASSERT_TRUE(f->write("E", 1));
-  EXPECT_EQ(f->getByte(), 'l');
+  ASSERT_TRUE(f->writeLine("E", 1));
+  EXPECT_EQ(f->getByte(), 'o');
   EXPECT_FALSE(f->seek(-1));
   delete f;
-  EXPECT_EQ(readFile(c_ + "/Work/rw.txt"), "hEllo\r\nX\r\nld\r\n");
+  EXPECT_EQ(readFile(c_ + "/Work/rw.txt"), "hE\r\no\r\nX\r\nld\r\n");
 }
 
 TEST_F(HostFileSystemTest, OpenModes) {

@@ -14,7 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/Signals.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {

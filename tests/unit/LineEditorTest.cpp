@@ -5,56 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "FakeMachine.h"
 #include "core/Memory.h"
-#include "platform/HostConsole.h"
-#include "platform/Keyboard.h"
-#include "platform/Platform.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
 
-// Hands out the given keys, then -1 for ever.
-class ScriptedKeyboard : public Keyboard {
- public:
-  explicit ScriptedKeyboard(std::vector<int> keys) : keys_(std::move(keys)) {}
-  bool keyWaiting() override { return next_ < keys_.size(); }
-  int readKey() override {
-    ++reads;
-    return next_ < keys_.size() ? keys_[next_++] : -1;
-  }
-  bool inputEnded() override { return next_ >= keys_.size(); }
-  void handOverInput() override {}
-  int reads = 0;
-
- private:
-  std::vector<int> keys_;
-  size_t next_ = 0;
-};
-
-class CaptureSink : public OutputSink {
- public:
-  void write(const char* data, size_t n) override { bytes.append(data, n); }
-  std::string bytes;
-};
-
-// Installs a stream console that captures the echo and a scripted keyboard.
+// The fake machine with `keys` to type; the console's output is the echo.
 struct EditorFixture {
-  CaptureSink sink;
-  HostConsole console{&sink, HostConsole::Mode::Stream};
-  ScriptedKeyboard keyboard;
-  Platform saved = platform();
+  FakeMachine machine;
+  FakeConsole& console = machine.console;
+  FakeKeyboard& keyboard = machine.keyboard;
 
-  explicit EditorFixture(std::vector<int> keys) : keyboard(std::move(keys)) {
-    Platform p = saved;
-    p.console = &console;
-    p.keyboard = &keyboard;
-    setPlatform(p);
-  }
-  ~EditorFixture() { setPlatform(saved); }
-  std::string echo() {
-    console.flush();
-    return sink.bytes;
-  }
+  explicit EditorFixture(std::vector<int> keys) { keyboard.setKeys(std::move(keys)); }
+  std::string echo() { return console.output(); }
 };
 
 std::vector<int> keysOf(const std::string& text) {
@@ -193,6 +158,18 @@ TEST(LineEditorTest, ReadingALineNeedsNoMemory) {
     EXPECT_EQ(r != 0, !c.line.empty());
     EXPECT_EQ(ended, c.ended);
   }
+}
+
+// zsc reading a pipe: the line is edited as ever, and nothing is shown.
+TEST(LineEditorTest, WithoutInputEchoNothingIsWritten) {
+  EditorFixture f(keysOf("abc") + kBack + keysOf("d") + kEnter);
+  inputEcho = 0;
+  char line[16];
+  int r = readConsoleLine(line, sizeof line);
+  inputEcho = 1;
+  EXPECT_EQ(r, 1);
+  EXPECT_STREQ(line, "abd");
+  EXPECT_EQ(f.echo(), "");
 }
 
 TEST(LineEditorTest, EchoMovesTheScreenCursor) {

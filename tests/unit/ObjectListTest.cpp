@@ -147,6 +147,39 @@ TEST(ObjectList, ElementNamesThatShareSlotsStayDistinct) {
   EXPECT_EQ(list.findByName("[7"), nullptr);
 }
 
+// A searched list whose name index has no memory to grow refuses the
+// append that needed it, at once, and every later append while the index
+// cannot be made; searches still find every node; with memory back, the
+// next append builds the index again.
+TEST(ObjectList, AppendFailsWhenTheNameIndexCannotGrow) {
+  ObjectList list;
+  std::vector<Probe*> spare;
+  char name[16];
+  for (int i = 0; i < 200; ++i) {
+    std::snprintf(name, sizeof name, "[%d]", i);
+    spare.push_back(new Probe(name));
+  }
+  int appended = 0;
+  for (; appended < 30; ++appended) ASSERT_TRUE(list.append(spare[appended]));
+  ASSERT_NE(list.findByName("[3]"), nullptr);  // builds the index: 64 slots, room for 48
+  const size_t budget = memBudget();
+  memSetBudget(memInUse());  // nothing more can be allocated
+  bool refused = false;
+  for (; appended < 200 && !refused; ++appended) refused = !list.append(spare[appended]);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(appended, 49) << "refused when the index had to grow, not before or later";
+  EXPECT_FALSE(list.append(spare[appended++])) << "no index can be built: still refused";
+  for (int i = 0; i < appended; ++i) {
+    std::snprintf(name, sizeof name, "[%d]", i);
+    EXPECT_EQ(list.findByName(name), spare[i]) << name;
+  }
+  memSetBudget(budget);
+  EXPECT_TRUE(list.append(spare[appended++]));
+  for (; appended < 200; ++appended) EXPECT_TRUE(list.append(spare[appended]));
+  EXPECT_EQ(list.findByName("[199]"), spare[199]);
+  EXPECT_EQ(list.count(), 200);
+}
+
 TEST(ObjectList, DestructionDeletesEveryNode) {
   int deaths = 0;
   {

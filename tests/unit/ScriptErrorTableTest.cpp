@@ -73,6 +73,20 @@ std::vector<ErrorCase> errorCases() {
       {inMain("  FOR i = 1 TO 100000000\n    list[i] = i\n  NEXT\n"), report(3, "Out of memory"), "T.ZSC",
        kSmallMemory},
 
+      // 3: a text is made whole or not at all. 32766 bytes is the longest;
+      // joining past it, or past the memory, stops the script at that line.
+      {inMain("  s = pad(\"\", 4096)\n  s = s # s # s # s\n  a = left(s, 16383) # left(s, 16383)\n"
+              "  printl(len(a))\n  total = \"start\" # a\n  printl(\"never\", len(total))\n"),
+       "32766\n" + report(6, "Out of memory")},
+      {inMain("  a = pad(\"\", 4096) # pad(\"\", 4096) # pad(\"\", 1808)\n  printl(len(a))\n"
+              "  b = a # a # a # a\n  printl(\"never\", len(b))\n"),
+       "10000\n" + report(4, "Out of memory")},
+      {inMain("  s = \"x\"\n  WHILE 1\n    s = s # s\n  WEND\n"), report(4, "Out of memory")},
+      {inMain("  s = pad(\"\", 4096)\n  WHILE 1\n    n = n + 1\n    list[n] = s # n\n  WEND\n"),
+       report(5, "Out of memory"), "T.ZSC", kSmallMemory},
+      {inMain("  s = pad(\"\", 4096)\n  s = s # s # s # s # s # s # s # s\n  printl(\"never\")\n"),
+       report(3, "Out of memory")},
+
       // 4: endless recursion of calls, of parentheses and of indexes.
       // A body is entered before its first line is read: the line is the header's.
       {"sub f(n)\n  f(n + 1)\nend sub\nsub main()\n  f(1)\nend sub\n", report(1, "Out of stack space")},

@@ -14,119 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "FakeMachine.h"
 #include "core/EnvBlock.h"
 #include "core/Memory.h"
-#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/HostFileSystem.h"
 #include "platform/HostPrograms.h"
-#include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Programs.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
 
 using Words = std::vector<std::string>;
-
-// Records the terminal hand-over around a child.
-class FakeConsole : public Console {
- public:
-  explicit FakeConsole(Words& events) : events_(events) {}
-  void write(const char*, size_t) override {}
-  void writeStdout(const char*, size_t) override {}
-  void flush() override {}
-  void clearWindow() override {}
-  void gotoXY(int, int) override {}
-  int whereX() override { return 1; }
-  int whereY() override { return 1; }
-  void setAttribute(int) override {}
-  void selectMode(int) override {}
-  void setCursorShape(int) override {}
-  TextInfo info() override { return TextInfo(); }
-  bool readRect(int, int, int, int, u8*) override { return false; }
-  bool writeRect(int, int, int, int, const u8*) override { return false; }
-  bool isTerminal() override { return false; }
-  void suspendForChild() override { events_.push_back("suspend"); }
-  void resumeAfterChild() override { events_.push_back("resume"); }
-
- private:
-  Words& events_;
-};
-
-// Records that the input was handed over for a child.
-class FakeKeyboard : public Keyboard {
- public:
-  explicit FakeKeyboard(Words& events) : events_(events) {}
-  bool keyWaiting() override { return false; }
-  int readKey() override { return -1; }
-  bool inputEnded() override { return true; }
-  void handOverInput() override { events_.push_back("input"); }
-
- private:
-  Words& events_;
-};
-
-// Knows a set of readable DOS paths; the host path of a DOS path is the
-// DOS path behind "host:".
-class FakeFileSystem : public FileSystem {
- public:
-  std::set<std::string> readable;
-  Words queried;
-
-  int currentDrive() override { return 3; }
-  bool selectDrive(int) override { return false; }
-  bool driveExists(int drive) override { return drive == 3; }
-  bool currentDir(int, char*, size_t) override { return false; }
-  int changeDir(const char*) override { return 8; }
-  int makeDir(const char*) override { return 8; }
-  int removeDir(const char*) override { return 8; }
-  int removeFile(const char*) override { return 8; }
-  bool setAttributes(const char*, int) override { return false; }
-  bool findFirst(const char*, FindRecord&) override { return false; }
-  bool findNext(FindRecord&) override { return false; }
-  TextFile* openText(const char*, const char*) override { return nullptr; }
-  bool loadFile(const char*, u8*&, size_t&) override { return false; }
-  bool hostPath(const char* path, char* out, size_t size) override {
-    std::string host = "host:" + std::string(path);
-    if (host.size() >= size) return false;
-    std::snprintf(out, size, "%s", host.c_str());
-    return true;
-  }
-  bool isReadableFile(const char* path) override {
-    queried.push_back(path);
-    return readable.count(path) != 0;
-  }
-  bool dosPath(const char*, char*, size_t) override { return false; }
-  int lastError() override { return 0; }
-  void setLastError(int) override {}
-};
-
-// Records what the child would have been given and answers `result`.
-class FakeRunner : public ProgramRunner {
- public:
-  explicit FakeRunner(Words& events) : events_(events) {}
-  ProgramResult result;
-  int runs = 0;
-  std::string path;
-  Words argv;
-  Words envp;
-
-  ProgramResult run(const char* hostPath, char* const args[], char* const env[]) override {
-    events_.push_back("run");
-    ++runs;
-    path = hostPath;
-    argv.clear();
-    for (char* const* a = args; *a; ++a) argv.push_back(*a);
-    envp.clear();
-    for (char* const* e = env; *e; ++e) envp.push_back(*e);
-    return result;
-  }
-
- private:
-  Words& events_;
-};
 
 // A vector as the command runner builds it: null-terminated, argument 0
 // the program name.
@@ -143,38 +44,42 @@ class ArgVector {
   std::vector<char*> pointers_;
 };
 
+// On the fake machine, whose drives C: and D: hold the files each case
+// names.
 class SwapExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = platform();
-    Platform p = saved_;
-    p.console = &console_;
-    p.keyboard = &keyboard_;
-    p.fs = &fs_;
-    p.programs = &runner_;
-    setPlatform(p);
+    machine_.disk.addDrive(4);
+    runner_.result = ProgramResult();
     runner_.result.started = true;
   }
-  void TearDown() override { setPlatform(saved_); }
 
   i16 run(const char* path, const Words& args) {
     ArgVector vector(args);
     return runProgramSwapped(path, vector.get());
   }
+  // Exactly the files of `files` on the disk (all empty).
+  void haveFiles(const std::set<std::string>& files) {
+    machine_.disk.clear();
+    machine_.disk.addDrive(4);
+    for (const std::string& f : files) ASSERT_TRUE(machine_.disk.putFile(f, ""));
+  }
+  std::string hostPathOf(const char* dosPath) {
+    char host[kMaxPath];
+    EXPECT_TRUE(machine_.disk.hostPath(dosPath, host, sizeof host));
+    return host;
+  }
 
-  Words events_;
-  FakeConsole console_{events_};
-  FakeKeyboard keyboard_{events_};
-  FakeFileSystem fs_;
-  FakeRunner runner_{events_};
-  Platform saved_;
+  FakeMachine machine_;
+  FakePrograms& runner_ = machine_.programs;
+  Words& events_ = machine_.events;
 };
 
 TEST_F(SwapExecTest, LooksUpNamesWithoutExtension) {
   struct Case {
     const char* path;
     std::set<std::string> files;
-    const char* runs;  // the DOS path started, null: none
+    const char* runs;  // the DOS path started
   };
   const Case cases[] = {
       {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.COM", "C:\\BIN\\FOO.EXE", "C:\\BIN\\FOO"}, "C:\\BIN\\FOO.COM"},
@@ -192,26 +97,19 @@ TEST_F(SwapExecTest, LooksUpNamesWithoutExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    fs_.readable = c.files;
+    haveFiles(c.files);
     runner_.runs = 0;
     runner_.result.returnCode = 0;
-    i16 result = run(c.path, {"foo"});
-    if (!c.runs) {
-      EXPECT_EQ(-1, result);
-      EXPECT_EQ(2, swapErrorValue());
-      EXPECT_EQ(0, runner_.runs);
-      continue;
-    }
-    EXPECT_EQ(0, result);
+    EXPECT_EQ(0, run(c.path, {"foo"}));
     ASSERT_EQ(1, runner_.runs);
-    std::string host = std::string("host:") + c.runs;
+    std::string host = hostPathOf(c.runs);
     EXPECT_EQ(host, runner_.path);
     EXPECT_EQ(Words{host}, runner_.argv);
   }
 }
 
 TEST_F(SwapExecTest, CommandTailLimit) {
-  fs_.readable = {"P.COM"};
+  haveFiles({"P.COM"});
   struct Case {
     Words args;
     bool runs;
@@ -238,14 +136,14 @@ TEST_F(SwapExecTest, CommandTailLimit) {
 }
 
 TEST_F(SwapExecTest, ChildGetsTheTailSplitAtBlanks) {
-  fs_.readable = {"C:\\P.EXE"};
+  haveFiles({"C:\\P.EXE"});
   ASSERT_EQ(0, run("C:\\P", {"ignored", "a", "b c", "d", "", "e\tf"}));
-  EXPECT_EQ((Words{"host:C:\\P.EXE", "a", "b", "c", "d", "e\tf"}), runner_.argv);
+  EXPECT_EQ((Words{hostPathOf("C:\\P.EXE"), "a", "b", "c", "d", "e\tf"}), runner_.argv);
   EXPECT_EQ((Words{"input", "suspend", "run", "resume"}), events_);
 }
 
 TEST_F(SwapExecTest, ChildGetsTheShellEnvironment) {
-  fs_.readable = {"P.COM"};
+  haveFiles({"P.COM"});
   EnvBlock& env = shellEnvironment();
   ASSERT_TRUE(env.set("zarn_swap_test", "yes"));
   ASSERT_EQ(0, run("P.COM", {"p"}));
@@ -258,7 +156,7 @@ TEST_F(SwapExecTest, ChildGetsTheShellEnvironment) {
 }
 
 TEST_F(SwapExecTest, ResultsAndStartFailures) {
-  fs_.readable = {"P.COM"};
+  haveFiles({"P.COM"});
   struct Case {
     bool started;
     int errorValue;
@@ -287,13 +185,13 @@ TEST_F(SwapExecTest, ResultsAndStartFailures) {
 
 TEST_F(SwapExecTest, RefusesBeforeStarting) {
   // A path with no room left for an extension in the lookup buffer.
-  std::string longPath = "C:\\" + std::string(FindRecord::kMaxPath, 'a');
+  std::string longPath = "C:\\" + std::string(kMaxPath, 'a');
   EXPECT_EQ(-1, run(longPath.c_str(), {"p"}));
   EXPECT_EQ(2, swapErrorValue());
-  EXPECT_TRUE(fs_.queried.empty());
+  EXPECT_TRUE(machine_.disk.queried.empty());
 
   // No memory for the child's environment list.
-  fs_.readable = {"P.COM"};
+  haveFiles({"P.COM"});
   memFailAt(memAllocCount() + 1, true);
   i16 result = run("P.COM", {"p"});
   memFailAt(0);
@@ -317,16 +215,10 @@ class SwapExecHostTest : public ::testing::Test {
     ASSERT_NE(nullptr, ::mkdtemp(buffer.data()));
     dir_ = buffer.data();
     fs_.reset(new HostFileSystem(("C=" + dir_).c_str(), dir_.c_str()));
-    saved_ = platform();
-    Platform p = saved_;
-    p.console = &console_;
-    p.keyboard = &keyboard_;
-    p.fs = fs_.get();
-    p.programs = &runner_;
-    setPlatform(p);
+    machine_.use(*fs_);
+    machine_.use(runner_);
   }
   void TearDown() override {
-    setPlatform(saved_);
     for (const std::string& f : files_) ::unlink(f.c_str());
     ::rmdir(dir_.c_str());
   }
@@ -345,12 +237,9 @@ class SwapExecHostTest : public ::testing::Test {
 
   std::string dir_;
   Words files_;
-  Words events_;
-  FakeConsole console_{events_};
-  FakeKeyboard keyboard_{events_};
+  FakeMachine machine_;
   std::unique_ptr<HostFileSystem> fs_;
   HostProgramRunner runner_;
-  Platform saved_;
 };
 
 TEST_F(SwapExecHostTest, RunsHostPrograms) {

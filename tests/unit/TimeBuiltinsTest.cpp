@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "FakeMachine.h"
 #include "builtins/Builtins.h"
 #include "builtins/DosInterpreter.h"
 #include "builtins/TimeText.h"
-#include "platform/Clock.h"
 #include "platform/HostClock.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "runner/CallFrame.h"
-#include "shell/ShellState.h"
+#include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
@@ -31,36 +31,19 @@ namespace {
 // Far above 32 bits, so a deadline cut to 32 bits would show.
 constexpr u64 kStart = 0x1234500000000ull;
 
-// A clock whose waits wake early: each waitUntil moves the time on by at
-// most `slice` milliseconds and raises a break, as a sleep woken by SIGINT
-// would. Every deadline asked for is kept.
-class BreakingClock : public Clock {
- public:
-  u64 monotonicMs() override { return ms; }
-  void now(DateTime& out) override { out = local; }
-  void waitUntil(u64 deadline) override {
-    deadlines.push_back(deadline);
-    breakPending = 1;
-    if (ms < deadline) ms += deadline - ms < slice ? deadline - ms : slice;
-  }
-  u64 ms = kStart;
-  u64 slice = 100;
-  DateTime local;
-  std::vector<u64> deadlines;
-};
-
 class TimeBuiltinsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform p = saved_;
-    p.clock = &clock_;
-    setPlatform(p);
+    // Waits wake early: each moves the time on by at most 100 ms and raises
+    // a break, as a sleep woken by SIGINT would.
+    clock_.ms = kStart;
+    clock_.waitSlice = 100;
+    clock_.breakDuringWaits = true;
     breakPending = 0;
     frame_ = new CallFrame();
     in_.callStack.append(frame_);
   }
   void TearDown() override {
-    setPlatform(saved_);
     breakPending = 0;
     localeFlags = savedLocale_;
   }
@@ -78,10 +61,10 @@ class TimeBuiltinsTest : public ::testing::Test {
   }
   std::string resultText() { return frame_->result.toString().c_str(); }
 
-  BreakingClock clock_;
+  FakeMachine machine_;
+  FakeClock& clock_ = machine_.clock;
   DosInterpreter in_;
   CallFrame* frame_ = nullptr;
-  Platform saved_ = platform();
   u16 savedLocale_ = localeFlags;
 };
 

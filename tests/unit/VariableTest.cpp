@@ -454,6 +454,36 @@ TEST(Variable, ConcatOntoTextKeepsMembers) {
   EXPECT_EQ(v.members().count(), 1);
 }
 
+// A joined text is made whole or refused: at the length limit and one past
+// it, also when the right side is the left one or not a text.
+TEST(Variable, ConcatMakesTheWholeTextOrFails) {
+  const i32 max = String::kMaxLength;
+  struct Case {
+    const char* what;
+    i32 left, right;
+    bool selfJoin, rightIsNumber, fits;
+  } cases[] = {
+      {"up to the limit", max - 5, 5, false, false, true},
+      {"one past the limit", max - 5, 6, false, false, false},
+      {"a text joined to itself at the limit", max / 2, max / 2, true, false, true},
+      {"a text joined to itself past the limit", max / 2 + 1, max / 2 + 1, true, false, false},
+      {"a number's digits past the limit", max - 1, 2, false, true, false},
+      {"a number's digits up to the limit", max - 2, 2, false, true, true},
+  };
+  for (const Case& c : cases) {
+    Variable l, r;
+    l.setString(std::string((size_t)c.left, 'a').c_str());
+    if (c.rightIsNumber)
+      r.setInt(c.right == 2 ? 42 : 7);
+    else
+      r.setString(std::string((size_t)c.right, 'b').c_str());
+    const bool ok = l.concat(c.selfJoin ? l : r);
+    EXPECT_EQ(ok, c.fits) << c.what;
+    const i32 joined = c.left + (c.selfJoin ? c.left : c.right);
+    EXPECT_EQ(l.toString().length(), c.fits ? joined : c.left) << c.what;
+  }
+}
+
 TEST(Variable, AttachmentOwnership) {
   int live = 0;
   {

@@ -1,0 +1,68 @@
+// What the statement machinery learns about the script as its statements
+// run, by the reader's cache slot of a token or a saved file position: what
+// a name resolved to in a call, the callee of a call, where a block scan
+// ended. Notes belong to one reading of the file (one cacheGeneration of the
+// reader) and are made lazily; without memory for them, nothing is noted
+// and everything is found again.
+#pragma once
+#include "core/Memory.h"
+#include "lexer/SourcePosition.h"
+#include "lexer/Lexer.h"
+#include "lexer/TokenCode.h"
+#include "runner/Interpreter.h"
+
+namespace zarn {
+
+class Interpreter;
+class Variable;
+
+struct TokenNote : HeapObject {
+  // A bare name: the variable it named in the call with this frame serial.
+  u64 frameSerial = 0;
+  Variable* target = nullptr;
+  // The subroutine or built-in a call of the name reaches.
+  const void* callee = nullptr;
+  // A scan for the close of a block from this position (`scanOpen` names
+  // its open keyword, 0 none yet): the position before the token it ended at.
+  SourcePosition scanEnd;
+  // A name that is a parameter is the same parameter in every call of the
+  // subroutine whose body holds it: its index among the locals.
+  i16 parameterIndex = -1;
+  bool calleeIsBuiltin = false;
+  TokenCode scanOpen = 0;
+};
+
+// The notes of one interpreter (Interpreter::notes owns them).
+class TokenNotes : public HeapObject {
+ public:
+  ~TokenNotes() { clear(); }
+  TokenNote* at(Interpreter& in, i32 at);
+  // A note made before, or null.
+  TokenNote* existing(u32 generation, i32 at) const {
+    return generation == generation_ && index_ ? index_[at] : nullptr;
+  }
+  void clear();
+
+ private:
+  TokenNote** index_ = nullptr;
+  size_t size_ = 0;
+  u32 generation_ = 0;
+};
+
+// The note of slot or position `at` of the reading in progress, made when
+// missing; null when `at` is out of range or memory runs out.
+TokenNote* NoteAt(Interpreter& in, i32 at);
+// NoteAt for the slot of a token of the reader's token cache.
+inline TokenNote* NoteOfSlot(Interpreter& in, i32 slot) {
+  if (in.notes)
+    if (TokenNote* note = in.notes->existing(in.reader().cacheGeneration(), slot)) return note;
+  return NoteAt(in, slot);
+}
+// The note of the current token when it is a bare name from the reader's
+// token cache, else null.
+inline TokenNote* NameNote(Interpreter& in) {
+  Lexer& lx = in.reader();
+  return lx.plainCachedName() ? NoteOfSlot(in, lx.tokenSlot()) : nullptr;
+}
+
+}  // namespace zarn

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The include order of the folders: a folder may include only itself and the
+# folders listed for it. core/ is the bottom, platform/ sits on core/ alone,
+# and the lexer on both; the interpreter folders above them use one another
+# (the runner splits command lines with the shell's scanner and runs bodies
+# with the statement loop). Only the entry programs sit above everything.
+set -u
+top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+declare -A allowed=(
+  [core]="core"
+  [platform]="core platform"
+  [lexer]="core platform lexer"
+  [runner]="core platform lexer runner language builtins shell"
+  [language]="core platform lexer runner language builtins"
+  [builtins]="core platform lexer runner language builtins shell"
+  [shell]="core platform lexer runner language builtins shell"
+)
+status=0
+for folder in "${!allowed[@]}"; do
+  [ -d "$top/$folder" ] || continue
+  while IFS= read -r line; do
+    file=${line%%:*}
+    target=$(printf '%s' "$line" | sed -n 's/.*#include "\([a-z]*\)\/.*/\1/p')
+    [ -n "$target" ] || continue
+    case " ${allowed[$folder]} " in
+      *" $target "*) ;;
+      *) echo "FAIL: ${file#"$top"/} includes $target/ (allowed for $folder/: ${allowed[$folder]})"
+         status=1 ;;
+    esac
+  done < <(grep -rH --include="*.h" --include="*.cpp" "^#include \"" "$top/$folder" 2>/dev/null)
+done
+[ $status -eq 0 ] && echo PASS
+exit $status

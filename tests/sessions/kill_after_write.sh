@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# kill_after_write.sh ZARN [ZSCRAMBLE]
+# A line that writel reported as written is in the file even when the shell
+# is ended by a signal right after: the script writes a line, makes a folder
+# to say so, and sleeps; the test then sends the signal and reads the file.
+set -u
+zarn=$(realpath "$1")
+work=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+unset ZARN_DRIVES
+failures=0
+
+cat > writer.zsc <<'ZSC'
+sub main()
+  h = open("log.txt", "in-out-trunc")
+  r = writel(h, "kept line")
+  mkdir("written" # r)
+  sleep(30)
+  writel(h, "not reached")
+end sub
+ZSC
+
+for sig in TERM HUP; do
+  rm -rf log.txt written0
+  # The shell reads its command line from a pipe that stays open, so it is
+  # still running the script when the signal comes.
+  rm -f input
+  mkfifo input
+  "$zarn" < input > /dev/null 2>&1 &
+  pid=$!
+  exec 3> input
+  printf 'writer.zsc\n' >&3
+  for ((i = 0; i < 200; i++)); do
+    [ -d written0 ] && break
+    sleep 0.05
+  done
+  if [ ! -d written0 ]; then
+    echo "FAIL $sig: the script did not report its line written"
+    failures=$((failures + 1))
+  fi
+  kill -"$sig" "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  exec 3>&-
+  if [ "$(cat log.txt 2>/dev/null)" != $'kept line\r' ]; then
+    echo "FAIL $sig: log.txt holds:"
+    cat -A log.txt 2>/dev/null
+    failures=$((failures + 1))
+  fi
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+exit 0

@@ -1,0 +1,22 @@
+#include "FakeMachine.h"
+
+namespace zarn {
+
+FakeMachine::FakeMachine() : saved_(platform()) {
+  Platform p;
+  p.console = &console;
+  p.keyboard = &keyboard;
+  p.clock = &clock;
+  p.fs = &disk;
+  p.programs = &programs;
+  setPlatform(p);
+}
+
+FakeMachine::~FakeMachine() { setPlatform(saved_); }
+
+void FakeMachine::use(FileSystem& fs) { platform().fs = &fs; }
+void FakeMachine::use(ProgramStarter& starter) { platform().programs = &starter; }
+void FakeMachine::use(Console& other) { platform().console = &other; }
+void FakeMachine::use(Clock& other) { platform().clock = &other; }
+
+}  // namespace zarn

@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# screen_view.sh ZARN
+# The whole pane shows exactly what the virtual screen holds (each test
+# compares every row of the pane, also those below and right of the
+# screen's 80 x 25 cells):
+#   - after child programs left text all over the terminal, a script's cls,
+#     txgotoxy and print, and CLS at the prompt, repaint every cell;
+#   - a terminal smaller than the screen (80 x 24, 60 x 20) shows the part
+#     that holds the cursor, as output scrolls and as a line is typed;
+#   - a resize redraws at once while getkey, getstr or the prompt waits.
+# After EXIT the terminal's settings are what they were.
+name=screen-view
+source "$(dirname "$0")/tmux_lib.bash"
+
+# want ROWS: starts the expected pane, ROWS empty rows; row N TEXT sets one.
+want() {
+  expected=()
+  local i
+  for ((i = 0; i < $1; i++)); do expected[i]=; done
+}
+row() { expected[$1 - 1]=$2; }
+# expect_pane WHAT: within 3 seconds the pane is the expected one, row by row.
+expect_pane() {
+  local w g i
+  w=$(printf '%s\n' "${expected[@]}" | sed 's/ *$//'; echo .)
+  for ((i = 0; i < 60; i++)); do
+    g=$(pane; echo .)
+    [ "$g" = "$w" ] && return 0
+    sleep 0.05
+  done
+  fail "$1: the pane is not the screen (- expected, + pane):"
+  diff -u <(printf '%s\n' "$w") <(printf '%s\n' "$g") | tail -n +3 | sed 's/^/| /'
+}
+resize() {
+  tm resize-window -t main -x "$1" -y "$2"
+}
+
+digits=
+for ((j = 0; j < 7; j++)); do digits+=0123456789; done
+# The rows wide.zsc draws: "N " and seventy digits.
+wide_line() { printf '%s %s' "$1" "$digits"; }
+
+cat > centre.zsc <<'ZSC'
+sub main()
+  cls()
+  txgotoxy(30, 5)
+  print("centered")
+  k = getkey()
+end sub
+ZSC
+cat > scroll.zsc <<'ZSC'
+sub main()
+  cls()
+  for i = 1 to 40
+    printl("line ", i)
+  next
+  s = getstr("name? ")
+  printl("")
+  printl("hello ", s)
+end sub
+ZSC
+cat > wide.zsc <<'ZSC'
+sub main()
+  cls()
+  s = ""
+  for j = 1 to 7
+    s = s # "0123456789"
+  next
+  for i = 1 to 24
+    txgotoxy(1, i)
+    print(i, " ", s)
+  next
+  txgotoxy(60, 10)
+  k = getkey("key?")
+  txgotoxy(1, 25)
+  t = getstr("text? ")
+  cls()
+  print("got ", k, " ", t)
+end sub
+ZSC
+
+# Text from child programs everywhere: a screenful of numbers, a line wider
+# than the screen, a word below and right of it, the cursor left at row 3.
+litter() {
+  tm send-keys -t main '\usr\bin\seq 1000 1040' Enter
+  wait_for 1040
+  tm send-keys -t main "\\bin\\echo $(printf 'w%.0s' {1..95})" Enter
+  wait_for www
+  tm send-keys -t main '\usr\bin\printf \033[28;85HBELOW-RIGHT\033[3;1H' Enter
+  wait_for BELOW-RIGHT
+  sleep 0.2
+}
+
+tm -f /dev/null new-session -d -s main -x 100 -y 30 -c "$work" "env PS1='READY\$ ' bash --norc --noprofile"
+tm set-option -g status off
+wait_for 'READY$'
+tm send-keys -t main "clear; stty -g > before.txt; '$zarn'; stty -g > after.txt; echo ZARN-ENDED" Enter
+wait_for 'or EXIT.'
+
+# ---- After child programs ---------------------------------------------------
+litter
+tm send-keys -t main 'centre.zsc' Enter
+want 30
+row 5 "$(printf '%29s' '')centered"
+expect_pane "cls, txgotoxy and print after child programs"
+tm send-keys -t main q
+litter
+tm send-keys -t main 'CLS' Enter
+want 30
+row 2 '>'
+expect_pane "CLS at the prompt after child programs"
+
+# ---- 80 x 24: output scrolled, the line being typed is in view ---------------
+resize 80 24
+tm send-keys -t main 'scroll.zsc' Enter
+wait_for 'name?'
+tm send-keys -t main 'Ann'
+want 24
+for ((i = 18; i <= 40; i++)); do row $((i - 17)) "line $i"; done
+row 24 'name? Ann'
+expect_pane "80 x 24, getstr on the 25th row"
+tm send-keys -t main Enter
+wait_for 'hello Ann'
+tm send-keys -t main 'GETENV'
+want 24
+for ((i = 21; i <= 40; i++)); do row $((i - 20)) "line $i"; done
+row 21 'name? Ann'
+row 22 'hello Ann'
+row 24 '>GETENV'
+expect_pane "80 x 24, the prompt on the 25th row"
+tm send-keys -t main -N 6 BSpace
+
+# ---- 60 x 20: fewer rows and fewer columns -----------------------------------
+resize 60 20
+tm send-keys -t main 'scroll.zsc' Enter
+wait_for 'name?'
+typed=$(printf 'abcdefghij%.0s' {1..7})
+tm send-keys -t main "$typed"
+want 20
+# The cursor is at column 77 of row 25: the view starts at column 18, row 6.
+row 20 "${typed:11}"
+expect_pane "60 x 20, a long line typed"
+tm send-keys -t main Enter
+wait_for 'ello abc'
+want 20
+for ((i = 25; i <= 40; i++)); do row $((i - 24)) "line $i"; done
+row 17 "name? ${typed:0:54}"
+row 18 "hello ${typed:0:54}"
+row 20 '>'
+expect_pane "60 x 20, back at the left edge"
+
+# ---- A resize while a key is awaited ----------------------------------------
+resize 80 25
+want 25
+for ((i = 20; i <= 40; i++)); do row $((i - 19)) "line $i"; done
+row 22 "name? $typed"
+row 23 "hello $typed"
+row 25 '>'
+expect_pane "grown to 80 x 25 at the prompt"
+tm send-keys -t main 'wide.zsc' Enter
+wait_for 'key?'
+# Row 10 has "key?" at column 60, and the cursor after it.
+key_row="$(wide_line 10)"
+key_row="${key_row:0:59}key?${key_row:63}"
+resize 60 20
+want 20
+for ((i = 1; i <= 20; i++)); do
+  line=$(wide_line "$i")
+  [ "$i" = 10 ] && line=$key_row
+  row "$i" "${line:4:60}"
+done
+expect_pane "shrunk to 60 x 20 in getkey"
+resize 80 25
+want 25
+for ((i = 1; i <= 24; i++)); do row "$i" "$(wide_line "$i")"; done
+row 10 "$key_row"
+expect_pane "grown to 80 x 25 in getkey"
+tm send-keys -t main q
+wait_for 'text?'
+tm send-keys -t main abc
+resize 60 20
+want 20
+for ((i = 6; i <= 24; i++)); do
+  line=$(wide_line "$i")
+  [ "$i" = 10 ] && line=$key_row
+  row $((i - 5)) "${line:0:60}"
+done
+row 20 'text? abc'
+expect_pane "shrunk to 60 x 20 in getstr"
+resize 80 25
+tm send-keys -t main Enter
+wait_for 'got 113 abc'
+tm send-keys -t main CLS Enter
+tm send-keys -t main "$(printf 'x%.0s' {1..70})"
+want 25
+row 2 ">$(printf 'x%.0s' {1..70})"
+expect_pane "a long command line at 80 x 25"
+resize 60 20
+want 20
+row 2 "$(printf 'x%.0s' {1..59})"
+expect_pane "shrunk to 60 x 20 at the prompt"
+tm send-keys -t main -N 70 BSpace
+
+# ---- Leaving ----------------------------------------------------------------
+tm send-keys -t main 'EXIT' Enter
+wait_for 'ZARN-ENDED'
+diff before.txt after.txt >/dev/null || fail "stty -g changed: $(cat before.txt) / $(cat after.txt)"
+[ "$(tm display -p -t main '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden after EXIT"
+exit $status

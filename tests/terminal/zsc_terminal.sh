@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# zsc_terminal.sh ZARN
+# zsc (beside ZARN) on a real terminal, under a plain bash in an 80 x 24
+# tmux pane: a script that only prints leaves its lines in place below the
+# host's, and the host prompt follows them; a script that draws gets the
+# whole screen, and afterwards the host's lines are back as they were, the
+# terminal modes are unchanged (stty -g) and an error report made while it
+# drew shows below them. Every check compares the whole pane.
+name=zsc-terminal
+source "$(dirname "$0")/tmux_lib.bash"
+zscdir=$(dirname "$zarn")
+[ -x "$zscdir/zsc" ] || { echo "FAIL: no zsc beside $zarn"; exit 1; }
+
+cat > print.zsc <<'ZSC'
+sub main()
+  printl("printed one")
+  print("printed ")
+  printl("two")
+end sub
+ZSC
+cat > draw.zsc <<'ZSC'
+sub main()
+  printl("before drawing")
+  cls()
+  txsetattr(30)
+  txgotoxy(30, 10)
+  print("DRAWN")
+  return getkey()
+end sub
+ZSC
+cat > drawfail.zsc <<'ZSC'
+sub main()
+  cls()
+  txgotoxy(5, 5)
+  print("FAILING")
+  k = getkey()
+  x = 1 / 0
+end sub
+ZSC
+
+# shows EXPECTED: the pane must hold these rows (trailing blanks dropped)
+# and blank rows below them, 24 in all.
+shows() {
+  local want got
+  want=$(printf '%s\n' "$@"; for ((i = $#; i < 24; i++)); do echo; done)
+  got=$(pane | sed 's/ *$//')
+  if [ "$want" != "$got" ]; then
+    fail "the pane differs (< expected, > shown):"
+    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got")
+  fi
+}
+# settle TEXT N: waits until TEXT is on the pane N times.
+settle() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(pane | grep -cF -- "$1")" -ge "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for $2 x '$1'"
+  pane | sed 's/^/| /'
+  exit 1
+}
+
+tm -f /dev/null new-session -d -s main -x 80 -y 24 -c "$work" \
+  "env PS1='host\$ ' PATH='$zscdir:/usr/bin:/bin' bash --norc --noprofile"
+tm set-option -g status off
+settle 'host$' 1
+tm send-keys -t main -l 'echo first line; stty -g > before.txt'
+tm send-keys -t main Enter
+settle 'host$' 2
+
+tm send-keys -t main -l 'zsc print.zsc'
+tm send-keys -t main Enter
+settle 'host$' 3
+shows 'host$ echo first line; stty -g > before.txt' 'first line' \
+      'host$ zsc print.zsc' 'printed one' 'printed two' 'host$'
+
+tm send-keys -t main -l 'zsc draw.zsc'
+tm send-keys -t main Enter
+wait_for DRAWN
+rows=()
+for ((i = 1; i < 10; i++)); do rows+=(''); done
+shows "${rows[@]}" "$(printf '%29s' '')DRAWN"
+tm send-keys -t main -l 'x'
+settle 'host$' 4
+tm send-keys -t main -l 'echo "status $?"; stty -g | cmp -s - before.txt && echo same modes'
+tm send-keys -t main Enter
+settle 'host$' 5
+host=('host$ echo first line; stty -g > before.txt' 'first line'
+      'host$ zsc print.zsc' 'printed one' 'printed two'
+      'host$ zsc draw.zsc' 'before drawing'
+      'host$ echo "status $?"; stty -g | cmp -s - before.txt && echo same modes'
+      'status 120' 'same modes')
+shows "${host[@]}" 'host$'
+
+tm send-keys -t main -l 'zsc drawfail.zsc'
+tm send-keys -t main Enter
+wait_for FAILING
+tm send-keys -t main -l 'q'
+settle 'host$' 6
+# The report is one line; the terminal wraps it at the 80th column.
+mapfile -t report < <(echo "Error running script '$dos\\drawfail.zsc' (line 6) : Divide by zero." | fold -w 80)
+shows "${host[@]}" 'host$ zsc drawfail.zsc' "${report[@]}" 'host$'
+
+exit $status
