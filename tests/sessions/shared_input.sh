@@ -4,8 +4,9 @@
 # it than the keys it used, so a program started from the prompt, through
 # exec, or between two getstr calls reads the line after its command, and
 # the shell goes on with the line after that. Each session runs twice: with
-# the input in a pipe (read a byte at a time) and in a regular file (read
-# ahead, then sought back before the child starts).
+# the input in a pipe (looked at without being taken, and only the bytes
+# used read from it) and in a regular file (read ahead, then sought back
+# before the child starts).
 set -u
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
@@ -101,15 +102,20 @@ got [late]
 
 >EXIT' "${pad[@]}" 'READ1.COM' 'late' 'EXIT'
 
-# A file with CR LF line ends: the LF of the pair belongs to the shell's
-# Enter, so the child's line is the next one (with its CR, as sh reads it).
-from_file $'READ1.COM\r\nhello\r\nEXIT\r\n'
-expect "CR LF line ends, file" <<'OUT'
+# CR LF line ends: the LF of the pair belongs to the shell's Enter, so the
+# child's line is the next one (with its CR, as sh reads it).
+input=$'READ1.COM\r\nhello\r\nEXIT\r\n'
+expected=$'\n>READ1.COM\ngot [hello\r]\n\n>EXIT'
+session_raw "$input"
+expect "CR LF line ends, pipe" <<<"$expected"
+from_file "$input"
+expect "CR LF line ends, file" <<<"$expected"
 
->READ1.COM
-got [hello<CR>]
-
->EXIT
-OUT
+# What the shell did not use when it ends is left for the next reader.
+rest=$(printf 'EXIT\nfor the next reader\n' | { timeout 30 "$zarn" > /dev/null; cat; })
+[ "$rest" = "for the next reader" ] || { echo "FAIL the rest of a pipe after EXIT: [$rest]"; failures=$((failures + 1)); }
+printf 'EXIT\nfor the next reader\n' > "$results/input"
+rest=$({ timeout 30 "$zarn" > /dev/null; cat; } < "$results/input")
+[ "$rest" = "for the next reader" ] || { echo "FAIL the rest of a file after EXIT: [$rest]"; failures=$((failures + 1)); }
 
 session_end

@@ -82,6 +82,8 @@ struct NoConsole {
   ~NoConsole() { setPlatform(saved); }
 };
 
+// A pipe is looked at without taking from it; a terminal is read a byte at
+// a time, so a key looked at is the shell's.
 TEST(SharedInputTest, APipeGivesUpOnlyTheBytesOfTheKeysTaken) {
   NoConsole nc;
   for (bool terminal : {false, true}) {
@@ -93,11 +95,28 @@ TEST(SharedInputTest, APipeGivesUpOnlyTheBytesOfTheKeysTaken) {
     kb.handOverInput();
     EXPECT_EQ(childReads(p.fds[0], 11), "child line\n");
     EXPECT_TRUE(kb.keyWaiting());
-    EXPECT_EQ(childReads(p.fds[0], 100), "") << "a look for a key takes one byte, no more";
+    kb.handOverInput();
+    EXPECT_EQ(childReads(p.fds[0], 100), terminal ? "" : "x");
     p.send("yz");
-    EXPECT_EQ(readKeys(kb, 2), (std::vector<int>{'x', 'y'}));
-    EXPECT_EQ(childReads(p.fds[0], 100), "z");
+    EXPECT_EQ(kb.readKey(), terminal ? 'x' : 'y');
+    kb.handOverInput();
+    EXPECT_EQ(childReads(p.fds[0], 100), terminal ? "yz" : "z");
   }
+}
+
+TEST(SharedInputTest, APipeLargerThanTheBufferIsTakenExactly) {
+  NoConsole nc;
+  Pipe p;
+  HostKeyboard kb(p.fds[0], false);
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  p.send(lines + "child\n");
+  std::vector<int> expected;
+  for (unsigned char c : lines)
+    if (c != '\n') expected.push_back(c == '\r' ? 13 : c);
+  EXPECT_EQ(readKeys(kb, (int)expected.size()), expected);
+  kb.handOverInput();
+  EXPECT_EQ(childReads(p.fds[0], 100), "child\n") << "the LF of the last pair was the shell's";
 }
 
 TEST(SharedInputTest, ARegularFileIsSoughtBackBeforeAChild) {
