@@ -1,4 +1,9 @@
 # Two commands do everything: `make run` and `make test`.
+#
+# `make run` (and `make build`) configure and build the programs alone: the
+# tests and GoogleTest are left out until `make test` asks for them. The
+# build prints its progress and warnings, not CMake's chatter nor the
+# directories its makes enter.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,36 +14,44 @@ FUZZ_TARGETS  = fuzz_argscan fuzz_envblock fuzz_lexer fuzz_script fuzz_variable
 # pages and the manual under /tmp/stage/opt/z (bin, share/man, share/doc/zarn).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+DOS_BUILD  ?= build-dos
 
-.PHONY: all build run test test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
+MAKEFLAGS += --no-print-directory
+CONFIGURE  = cmake -S . --log-level=WARNING -B
+
+.PHONY: all build run test dos test-dos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+	@$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target zarn zsc zscramble
 
-run: build
-	./$(BUILD)/zarn
+run:
+	@$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target zarn
+	@$(abspath $(BUILD))/zarn
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test:
+	@$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 sanitize-build:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_TESTS=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize-build
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang): the kept inputs first, then every target for
 # FUZZ_SECONDS seconds; `fuzz-smoke` is the short run of the CI (60 s each).
 fuzz-build:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARN_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@CC=clang CXX=clang++ $(CONFIGURE) $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARN_FUZZ=ON -DZARN_TESTS=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 fuzz: fuzz-build
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -R '^fuzz\.'
@@ -49,7 +62,17 @@ fuzz-smoke: fuzz-build
 	bash tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) 60
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DOS_BUILD)
+
+# ZARN.EXE, the DOS program (docs/dos.md): platform/dos/dos.mk.
+dos:
+	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) -j $(JOBS)
+
+# The script tests, the examples and the DOS sessions through ZARN.EXE in
+# one headless DOSBox session (tests/dos/run_dos_tests.sh).
+test-dos: dos
+	nasm -f bin tests/dos/CHILD.ASM -o $(DOS_BUILD)/CHILD.COM
+	bash tests/dos/run_dos_tests.sh $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM
 
 # Times ZARN against the shells and interpreters people would pick instead.
 bench: build

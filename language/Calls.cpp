@@ -28,8 +28,7 @@ struct CallRecord : HeapObject {
 };
 RecordPool<CallRecord> gCallRecords;
 
-// Frames of finished calls, kept for the next calls (a recursion reuses
-// them level by level).
+// Frames of finished built-in calls, kept for the next calls.
 struct FramePool {
   static constexpr int kKept = 64;
   CallFrame* kept[kKept];
@@ -54,13 +53,13 @@ FramePool gFrames;
 //
 // The arguments of a built-in stay unnamed and go when it returns: they are
 // recycled temporaries.
-int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame, bool forBuiltin) {
+int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
   for (;;) {
     lx.ungetToken();
     if (!EvalExpression(in, call.argument, 1)) return 0;
-    Variable* copy = forBuiltin ? acquireTemp() : new Variable(false);
+    Variable* copy = acquireTemp();
     if (!copy) return outOfMemory(in);
     frame.locals.append(copy);
     copy->copyFrom(call.argument);
@@ -74,30 +73,116 @@ int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame, bool f
   }
 }
 
-int callScriptSubroutine(Interpreter& in, Subroutine& sub, CallRecord& call, CallFrame& frame) {
+// A frame for a call of `sub`, its parameters in place; null when memory
+// runs out.
+CallFrame* takeFrame(Subroutine& sub) {
+  if (ListNode* spare = sub.spareFrames.detachLast()) return static_cast<CallFrame*>(spare);
+  CallFrame* frame = new CallFrame();
+  if (!frame) return nullptr;
+  for (ListNode* p = sub.parameters.first(); p; p = p->next) {
+    Variable* v = new Variable(false);
+    if (!v) {
+      delete frame;
+      return nullptr;
+    }
+    frame->locals.append(v);
+    if (!v->setName(static_cast<Parameter*>(p)->name())) {
+      delete frame;
+      return nullptr;
+    }
+  }
+  frame->parameterCount = sub.parameterCount;
+  return frame;
+}
+
+// `frame` (in no list) is done with: kept for the next call, with only its
+// parameters, emptied.
+void releaseFrame(Subroutine& sub, CallFrame* frame) {
+  constexpr i32 kKept = 64;
+  if (!kMemoryPooling || sub.spareFrames.count() >= kKept) {
+    delete frame;
+    return;
+  }
+  while (frame->locals.count() > sub.parameterCount) delete frame->locals.detachLast();
+  for (ListNode* v = frame->locals.first(); v; v = v->next) static_cast<Variable*>(v)->setEmpty();
+  frame->result.setEmpty();
+  frame->loopBase = 0;
+  sub.spareFrames.append(frame);
+}
+
+// The arguments of a script subroutine go straight to its parameters; they
+// are all evaluated before their number is checked.
+int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame) {
   Lexer& lx = in.reader();
-  if (frame.locals.count() != sub.parameterCount) {
+  i32 n = 0;
+  if (lx.nextToken() != TK_RPAREN) {
+    // One value for all the arguments: an empty operand "()" gives the
+    // previous argument again.
+    ExpressionValue argument;
+    ListNode* parameter = frame.locals.first();
+    for (;;) {
+      lx.ungetToken();
+      if (!EvalExpressionValue(in, argument)) return 0;
+      if (parameter) {
+        Variable& p = *static_cast<Variable*>(parameter);
+        if (argument.isInt)
+          p.setInt(argument.i);
+        else if (const Variable* made = argument.made())
+          p.copyFrom(*made);
+        parameter = parameter->next;
+      }
+      ++n;
+      TokenCode c = lx.nextToken();
+      if (c == TK_RPAREN) break;
+      if (c != TK_COMMA) {
+        reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+        return 0;
+      }
+      if (lx.nextToken() == TK_RPAREN) break;
+    }
+  }
+  if (n != sub.parameterCount) {
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, sub.name().c_str());
     return 0;
   }
-  frame.parameterCount = sub.parameterCount;
-  ListNode* p = sub.parameters.first();
-  for (ListNode* v = frame.locals.first(); v && p; v = v->next, p = p->next)
-    if (!static_cast<Variable*>(v)->setName(static_cast<Parameter*>(p)->name())) return outOfMemory(in);
+  return 1;
+}
+
+int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination) {
+  Lexer& lx = in.reader();
+  CallFrame* frame = takeFrame(sub);
+  if (!frame) return outOfMemory(in);
+  if (!collectParameters(in, sub, *frame)) {
+    releaseFrame(sub, frame);
+    return 0;
+  }
+  CallRecord* call = gCallRecords.acquire();
+  if (!call) {
+    releaseFrame(sub, frame);
+    return outOfMemory(in);
+  }
+  frame->loopBase = in.loopStack.count();
+  frame->serial = ++CallFrame::lastSerial;
+  in.callStack.append(frame);
   // The return position is taken right after the closing parenthesis. On
   // return the token after it is read from there and pushed back, so the
   // caller's next read delivers it, exactly as if it had been read before
   // the body ran and kept (it is the same text on the same line).
-  lx.tell(call.returnPosition);
+  lx.tell(call->returnPosition);
   lx.seek(sub.bodyPosition);
   int ok = RunBody(in, sub);
-  RetireLoops(in, frame.loopBase);
-  if (!ok) return 0;
-  lx.seek(call.returnPosition);
-  lx.dropPushBack();  // the body's last statement may have left one
-  lx.nextToken();
-  lx.ungetToken();
-  return 1;
+  RetireLoops(in, frame->loopBase);
+  if (ok) {
+    lx.seek(call->returnPosition);
+    lx.dropPushBack();  // the body's last statement may have left one
+    lx.nextToken();
+    lx.ungetToken();
+    destination.copyFrom(frame->result);
+    in.callStack.detachLast();
+    releaseFrame(sub, frame);
+  }
+  gCallRecords.release(call);
+  return ok;
 }
 
 int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
@@ -112,9 +197,6 @@ int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
 }  // namespace
 
 int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note) {
-  CallRecord* call = gCallRecords.acquire();
-  if (!call) return outOfMemory(in);
-  int ok = 0;
   Subroutine* sub;
   const BuiltinEntry* builtin;
   if (note && note->callee) {
@@ -130,23 +212,28 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
       note->calleeIsBuiltin = !sub;
     }
   }
-  CallFrame* frame = nullptr;
-  if (!sub && !builtin) {
+  if (sub) return callScriptSubroutine(in, *sub, destination);
+  if (!builtin) {
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name);
-  } else if (!(frame = gFrames.acquire())) {
+    return 0;
+  }
+  CallRecord* call = gCallRecords.acquire();
+  if (!call) return outOfMemory(in);
+  int ok = 0;
+  CallFrame* frame = gFrames.acquire();
+  if (!frame) {
     outOfMemory(in);
-  } else if (!collectArguments(in, *call, *frame, builtin != nullptr)) {
+  } else if (!collectArguments(in, *call, *frame)) {
+    while (ListNode* n = frame->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
     gFrames.release(frame);
   } else {
     frame->loopBase = in.loopStack.count();
     in.callStack.append(frame);
-    ok = sub ? callScriptSubroutine(in, *sub, *call, *frame) : callBuiltin(in, *builtin, *frame);
+    ok = callBuiltin(in, *builtin, *frame);
     if (ok) {
       destination.copyFrom(frame->result);
       CallFrame* done = static_cast<CallFrame*>(in.callStack.detachLast());
-      if (builtin) {
-        while (ListNode* n = done->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
-      }
+      while (ListNode* n = done->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
       gFrames.release(done);
     }
   }

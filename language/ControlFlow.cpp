@@ -8,6 +8,7 @@
 #include "language/References.h"
 #include "language/Statements.h"
 #include "language/Temporaries.h"
+#include "language/TokenNotes.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
@@ -64,8 +65,8 @@ int endOfCondition(Interpreter& in) {
 }
 
 // A condition, then THEN or the end of the line, then nothing more.
-int readCondition(Interpreter& in, Variable& value) {
-  if (!EvalExpression(in, value, 1)) return 0;
+int readCondition(Interpreter& in, ExpressionValue& value) {
+  if (!EvalExpressionValue(in, value)) return 0;
   in.reader().nextToken();
   return endOfCondition(in);
 }
@@ -87,24 +88,68 @@ void RetireLoops(Interpreter& in, i32 base) {
   while (in.loopStack.count() > base) popLoop(in);
 }
 
+namespace {
+
+// A scan for the end of a block or branch gives the same result whenever it
+// starts at the same position of one reading of the file: the position before
+// the token it ended at is noted there, by the kind of scan (a failed scan is
+// not noted, and runs again to report). Only a scan that starts with no token
+// pushed back is noted.
+struct ScanMemory {
+  TokenNote* note = nullptr;
+  SourcePosition before;  // before the token being read
+  explicit ScanMemory(Interpreter& in) {
+    Lexer& lx = in.reader();
+    SourcePosition start;
+    if (!lx.tokenHeldBack() && lx.tell(start)) note = NoteAt(in, start.filePos);
+  }
+  // Goes to the noted end: true when there is one for `kind`; its token is
+  // then the next to read.
+  bool recall(Interpreter& in, TokenCode kind) {
+    if (!note || note->scanOpen != kind) return false;
+    in.reader().seek(note->scanEnd);
+    return true;
+  }
+  TokenCode next(Lexer& lx) {
+    if (note) lx.tell(before);
+    return lx.nextToken();
+  }
+  void keep(TokenCode kind) {
+    if (!note) return;
+    note->scanEnd = before;
+    note->scanOpen = kind;
+  }
+};
+
+// The marker of the scan for the next branch of an IF block.
+constexpr TokenCode kBranchScan = TK_ELSEIF;
+
+}  // namespace
+
 int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd) {
   Lexer& lx = in.reader();
+  ScanMemory memory(in);
+  if (memory.recall(in, open)) {
+    lx.nextToken();
+    return 1;
+  }
   int depth = 1;
   while (depth > 0) {
-    TokenCode c = lx.nextToken();
+    TokenCode c = memory.next(lx);
     if (c == TK_EOF) break;
     if (c == open) {
       ++depth;
     } else if (!closeAfterEnd && c == close) {
       --depth;
     } else if (c == TK_END) {
-      TokenCode after = lx.nextToken();
+      TokenCode after = memory.next(lx);
       if (after == TK_SUB) break;
       if (closeAfterEnd && after == close) --depth;
     } else if (c == TK_COMMENT) {
       lx.skipLine();
     }
   }
+  if (depth == 0) memory.keep(open);
   return depth == 0;
 }
 
@@ -117,38 +162,63 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
   return nullptr;
 }
 
-// IF expression [THEN]
-int ExecIf(Interpreter& in) {
-  // The conditions of an IF block are evaluated into one value, so an
-  // ELSEIF's empty operand "()" sees the condition before it.
-  ScopedTemp holder;
-  Variable* value = holder.get();
-  if (!value) return outOfMemory(in);
-  int ok = readCondition(in, *value);
-  if (!ok || IsTrue(*value)) return ok;
+namespace {
+// Reads on to the next branch of an IF block at its own depth: ELSEIF or
+// ELSE (then current), or END IF (IF current, its code returned); 0 when END
+// SUB or the end of the file comes first.
+TokenCode nextBranch(Interpreter& in) {
   Lexer& lx = in.reader();
-  for (;;) {
+  ScanMemory memory(in);
+  if (memory.recall(in, kBranchScan)) {
     TokenCode c = lx.nextToken();
-    if (c == TK_EOF) break;
+    return c == TK_END ? lx.nextToken() : c;
+  }
+  for (;;) {
+    TokenCode c = memory.next(lx);
+    if (c == TK_EOF) return 0;
     if (c == TK_IF) {
-      if (!SkipBlock(in, TK_IF, TK_IF, 1)) break;
-    } else if (c == TK_ELSEIF) {
-      if (!readCondition(in, *value)) return 0;
-      if (IsTrue(*value)) return 1;
-    } else if (c == TK_ELSE) {
-      return ExpectEndOfStatement(in);
+      if (!SkipBlock(in, TK_IF, TK_IF, 1)) return 0;
+    } else if (c == TK_ELSEIF || c == TK_ELSE) {
+      memory.keep(kBranchScan);
+      return c;
     } else if (c == TK_END) {
+      SourcePosition end = memory.before;
       TokenCode after = lx.nextToken();
-      if (after == TK_SUB) break;
+      if (after == TK_SUB) return 0;
       if (after == TK_IF) {
-        return 1;
+        memory.before = end;
+        memory.keep(kBranchScan);
+        return TK_IF;
       }
     } else if (c == TK_COMMENT) {
       lx.skipLine();
     }
   }
-  reportErrorHere(in, ERR_IF_WITHOUT_END_IF);
-  return 0;
+}
+}  // namespace
+
+// IF expression [THEN]
+int ExecIf(Interpreter& in) {
+  // The conditions of an IF block are evaluated into one value, so an
+  // ELSEIF's empty operand "()" sees the condition before it.
+  ExpressionValue value;
+  int ok = readCondition(in, value);
+  if (!ok || IsTrue(value)) return ok;
+  for (;;) {
+    switch (nextBranch(in)) {
+      case TK_ELSEIF:
+        if (!readCondition(in, value)) return 0;
+        if (IsTrue(value)) return 1;
+        break;
+      case TK_ELSE:
+        return ExpectEndOfStatement(in);
+      case TK_IF:
+        return 1;  // END IF
+      default:
+        reportErrorHere(in, ERR_IF_WITHOUT_END_IF);
+        return 0;
+    }
+  }
 }
 
 int SkipToEndIf(Interpreter& in) {
@@ -163,11 +233,9 @@ namespace {
 // The condition of a WHILE loop, read from where its frame points: the body
 // runs when it holds, else the loop is passed over and its frame goes.
 int whileTurn(Interpreter& in) {
-  ScopedTemp holder;
-  Variable* value = holder.get();
-  if (!value) return outOfMemory(in);
-  if (!EvalExpression(in, *value, 1) || !ExpectEndOfStatement(in)) return 0;
-  if (IsTrue(*value)) return 1;
+  ExpressionValue value;
+  if (!EvalExpressionValue(in, value) || !ExpectEndOfStatement(in)) return 0;
+  if (IsTrue(value)) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
 }
 }  // namespace

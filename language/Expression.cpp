@@ -1,12 +1,15 @@
 #include "language/Expression.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "core/Variable.h"
 #include "language/Calls.h"
+#include "language/FlatExpression.h"
 #include "language/References.h"
 #include "language/Statements.h"
 #include "language/Temporaries.h"
+#include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
 
@@ -14,7 +17,6 @@ namespace zarn {
 
 namespace {
 
-#define EVAL_INLINE inline __attribute__((always_inline))
 
 int outOfMemory(Interpreter& in) {
   reportErrorHere(in, ERR_OUT_OF_MEMORY);
@@ -36,84 +38,81 @@ struct Eval {
   Interpreter& in;
   Lexer& lx;
   bool eager;
-  Lexer::CachedToken* t;
+  CallFrame* frame;  // the running call, null during the pre-scan
+  Lexer::CachedToken* t = nullptr;
+  TokenCode c = TK_NONE;  // the current token's code
+  // The notes of the reading in progress, by slot (null: ask NoteAt).
+  TokenNote* const* notes = nullptr;
+  // The flat form being made by this run, null when it has none.
+  FlatExpression* flat = nullptr;
+  bool walkBroken = false;  // a token was not in the cache
 
-  EVAL_INLINE TokenCode code() const { return t ? t->code : lx.code(); }
+  void record(FlatExpression::Kind kind, TokenCode code = 0, i32 value = 0, TokenNote* note = nullptr,
+              const String* name = nullptr) {
+    if (!flat) return;
+    if (kind == FlatExpression::kOperator && flat->count > 1) {
+      // An operator right after its right operand takes the operand in.
+      FlatExpression::Op& last = flat->ops[flat->count - 1];
+      if (last.kind == FlatExpression::kInteger || last.kind == FlatExpression::kName) {
+        last.kind = last.kind == FlatExpression::kInteger ? FlatExpression::kOperatorInteger
+                                                          : FlatExpression::kOperatorName;
+        last.code = code;
+        --flat->depth;
+        return;
+      }
+    }
+    if (flat->count == FlatExpression::kMaxOps) return dropFlat();
+    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, name};
+    if (kind == FlatExpression::kInteger || kind == FlatExpression::kName) {
+      if (++flat->depth > FlatExpression::kMaxDepth) return dropFlat();
+      if (flat->depth > flat->maxDepth) flat->maxDepth = flat->depth;
+    } else if (kind == FlatExpression::kOperator) {
+      --flat->depth;
+    }
+  }
+  void dropFlat() {
+    delete flat;
+    flat = nullptr;
+  }
+
+  EVAL_INLINE TokenCode code() const { return c; }
   EVAL_INLINE void next() {
     if (t) {
       if (Lexer::CachedToken* n = lx.cachedAfter(t)) {
         t = n;
+        c = n->code;
         return;
       }
       lx.takeCached(t);
     }
-    lx.nextToken();
+    c = lx.nextToken();
     t = lx.currentCached();
+    if (!t) walkBroken = true;
   }
   void sync() {
     if (t) lx.takeCached(t);
     t = nullptr;
   }
-  void resume() { t = lx.currentCached(); }
+  void resume() {
+    t = lx.currentCached();
+    c = lx.code();
+    notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
+  }
+  // The note of the current token, a plain name from the token cache.
+  EVAL_INLINE TokenNote* nameNote() {
+    TokenNote* note = notes ? notes[t->slot] : nullptr;
+    return note ? note : NoteAt(in, (i32)t->slot);
+  }
 };
 
-// The value of a level while it is computed: a plain integer (no members, no
-// attachment) held here, or what its variable holds. The target of the
-// expression is the first level's variable; a right operand's variable is a
-// temporary, made when first needed. A level's right operands all go to one
-// Value, so an empty operand "()" gives the previous right operand again.
-class Value {
- public:
-  explicit Value(Variable& home) : home_(&home) {}
-  Value() = default;
-  ~Value() {
-    if (owned_) releaseTemp(home_);
-  }
-  Value(const Value&) = delete;
-  Value& operator=(const Value&) = delete;
+using Value = ExpressionValue;
 
-  bool isInt = false;
-  i32 i = 0;
-
-  void setInt(i32 n) {
-    isInt = true;
-    i = n;
-  }
-  // The variable that receives a new value; null when memory runs out.
-  Variable* place() {
-    if (!home_) {
-      home_ = acquireTemp();
-      owned_ = home_ != nullptr;
-    }
-    isInt = false;
-    return home_;
-  }
-  // The variable holding the value; null when memory runs out.
-  Variable* var() {
-    const bool wasInt = isInt;
-    Variable* v = place();
-    if (v && wasInt) v->setInt(i);
-    return v;
-  }
-  // The value taken from a variable; false when memory runs out.
-  EVAL_INLINE bool take(const Variable& v) {
-    if (v.type() == VT_INTEGER && !v.members().first() && !v.attachment()) {
-      setInt(v.intValue());
-      return true;
-    }
-    return copy(v);
-  }
-
- private:
-  __attribute__((noinline)) bool copy(const Variable& v) {
-    Variable* p = place();
-    if (!p) return false;
-    p->copyFrom(v);
-    return true;
-  }
-  Variable* home_ = nullptr;
-  bool owned_ = false;
-};
+// An operand's variable read into `v`. In place, the copy goes to the target
+// at once, by copyFrom (a counter started from its own member, FOR m =
+// m.start, is what copyFrom makes of that).
+EVAL_INLINE bool takeVariable(Eval& e, Value& v, const Variable& var) {
+  return e.eager ? v.copy(var) : v.take(var);
+}
 
 int fail(Eval& e, u16 code, const char* argument = nullptr) {
   e.sync();
@@ -160,6 +159,7 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
 int applyToVariables(Eval& e, TokenCode op, Value& l, Value& r);
 
 EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
+  e.record(FlatExpression::kOperator, op);
   if (l.isInt && r.isInt && op != TK_CONCAT) {
     i32& v = l.i;
     const i32 w = r.i;
@@ -246,12 +246,17 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     return 0;
   }
   if (lx.code() == TK_LPAREN) {
+    e.dropFlat();
     const String* text = ref.fullText();
     Variable* destination = v.place();
     if (!text || !destination) return outOfMemory(in);
     if (!CallSubroutine(in, text->c_str(), *destination, ref.note)) return 0;
+    // A plain integer goes on in machine form.
+    if (!e.eager && destination->type() == VT_INTEGER && !destination->members().first() &&
+        !destination->attachment())
+      v.setInt(destination->intValue());
     e.next();
-    return settle(e, v);
+    return 1;
   }
   // The token after the reference is current: it is the lookahead.
   int ok;
@@ -260,8 +265,12 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     Variable* target = v.place();
     ok = text && target ? readInitialiserReference(in, *text, *target) : outOfMemory(in);
   } else {
+    if (ref.note && ref.cachedName && !ref.element[0] && !ref.whole)
+      e.record(FlatExpression::kName, 0, 0, ref.note, ref.cachedName);
+    else
+      e.dropFlat();
     Variable* var = nullptr;
-    ok = ResolveNameReference(in, ref, var) && (v.take(*var) || outOfMemory(in));
+    ok = ResolveNameReference(in, ref, var) && (takeVariable(e, v, *var) || outOfMemory(in));
   }
   e.resume();
   return ok;
@@ -273,17 +282,21 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
   switch (e.code()) {
     case TK_INTEGER:
       v.setInt(t ? t->number : e.lx.integerValue());
+      e.record(FlatExpression::kInteger, 0, v.i);
       e.next();
       return settle(e, v);
     case TK_IDENTIFIER: {
       // A bare name already resolved in this call: its note has the variable.
-      if (t && t->plain) {
-        TokenNote* note = NoteOfSlot(e.in, (i32)t->slot);
-        if (note && note->frameSerial == CurrentFrameSerial(e.in)) {
+      if (t && t->plain && e.frame) {
+        TokenNote* note = e.nameNote();
+        Variable* known;
+        if (note && (known = NotedVariable(*note, *e.frame))) {
           e.next();
           TokenCode next = e.code();
-          if (next != TK_LPAREN && next != TK_LBRACKET)
-            return v.take(*note->target) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
+          if (next != TK_LPAREN && next != TK_LBRACKET) {
+            e.record(FlatExpression::kName, 0, 0, note, &t->text);
+            return takeVariable(e, v, *known) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
+          }
           e.sync();
           return nameOperand(e, v, &t->text, note);
         }
@@ -292,17 +305,20 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
       return nameOperand(e, v, nullptr, nullptr);
     }
     case TK_REAL: {
+      e.dropFlat();
       Variable* p = v.place();
       if (!p) return fail(e, ERR_OUT_OF_MEMORY);
       p->setReal(toStoredReal(std::strtod((t ? t->text : e.lx.text()).c_str(), nullptr)));
       break;
     }
     case TK_STRING: {
+      e.dropFlat();
       Variable* p = v.place();
       if (!p || !p->setString(t ? t->text : e.lx.text())) return fail(e, ERR_OUT_OF_MEMORY);
       break;
     }
     case TK_RPAREN:
+      e.dropFlat();
       return 1;  // an empty operand: ")" stays current, the value stays as it was
     default:
       return fail(e, ERR_EXPECTED, "expression");
@@ -329,6 +345,7 @@ EVAL_INLINE int unary(Eval& e, Value& v) {
   if (sign & TK_SIGN) e.next();
   if (!parenthesized(e, v)) return 0;
   if (sign == TK_MINUS) {
+    e.record(FlatExpression::kNegate);
     if (v.isInt) {
       v.i = wrapNeg(v.i);
       return settle(e, v);
@@ -405,7 +422,70 @@ int IsZero(const Variable& value) { return value.asReal() == 0.0; }
 
 namespace {
 
-int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
+// A later run of an expression from its flat form, with its first token
+// current: the operands in order, each operator applied as its right operand
+// is known, as the descent does.
+int runFlat(Eval& e, const FlatExpression& f, Value& target) {
+  // The operands below the first live here, made as deep as the form goes.
+  alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
+  Value* spare = reinterpret_cast<Value*>(room);
+  Value* stack[FlatExpression::kMaxDepth];
+  stack[0] = &target;
+  const int depth = f.maxDepth;
+  for (int k = 1; k < depth; ++k) stack[k] = new (&spare[k - 1]) Value();
+  int ok = 1;
+  int n = -1;
+  Value operand;  // the right operand of a fused operator
+  for (const FlatExpression::Op* op = f.ops; ok && op != f.ops + f.count; ++op) {
+    switch (op->kind) {
+      case FlatExpression::kInteger:
+        stack[++n]->setInt(op->value);
+        break;
+      case FlatExpression::kName: {
+        Variable* var = NotedVariable(*op->note, *e.frame);
+        if (!var && !ResolvePlainName(e.in, op->name->c_str(), op->note, var))
+          ok = 0;
+        else if (!stack[++n]->take(*var))
+          ok = fail(e, ERR_OUT_OF_MEMORY);
+        break;
+      }
+      case FlatExpression::kNegate: {
+        Value& v = *stack[n];
+        if (v.isInt) {
+          v.i = wrapNeg(v.i);
+        } else {
+          Variable* p = v.var();
+          if (!p) ok = fail(e, ERR_OUT_OF_MEMORY);
+          else p->neg();
+        }
+        break;
+      }
+      case FlatExpression::kOperator:
+        ok = apply(e, op->code, *stack[n - 1], *stack[n]);
+        --n;
+        break;
+      case FlatExpression::kOperatorInteger:
+        operand.setInt(op->value);
+        ok = apply(e, op->code, *stack[n], operand);
+        break;
+      case FlatExpression::kOperatorName: {
+        Variable* var = NotedVariable(*op->note, *e.frame);
+        if (!var && !ResolvePlainName(e.in, op->name->c_str(), op->note, var))
+          ok = 0;
+        else if (!operand.take(*var))
+          ok = fail(e, ERR_OUT_OF_MEMORY);
+        else
+          ok = apply(e, op->code, *stack[n], operand);
+        break;
+      }
+    }
+  }
+  for (int k = 1; k < depth; ++k) spare[k - 1].~Value();
+  if (ok) e.lx.takeCached(f.end);
+  return ok;
+}
+
+int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -415,11 +495,35 @@ int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
     }
     return 1;
   }
-  Eval e{in, lx, inPlace || in.callStack.count() == 0, lx.currentCached()};
-  Value v(target);
-  if (!logical(e, v)) return 0;
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  Eval e{in, lx, inPlace || !frame, frame};
+  e.resume();
+  // The note of the first token keeps the flat form, or makes it now.
+  TokenNote* start = nullptr;
+  if (!e.eager && e.t && ((e.notes && (start = e.notes[e.t->slot])) || (start = NoteAt(in, (i32)e.t->slot)))) {
+    if (start->flat) {
+      e.t = nullptr;
+      if (!runFlat(e, *start->flat, v)) return 0;
+      lx.ungetToken();
+      return 1;
+    }
+    if (!start->notFlat) e.flat = new FlatExpression();
+  }
+  if (!logical(e, v)) {
+    e.dropFlat();
+    return 0;
+  }
+  if (e.flat) {
+    if (!e.walkBroken && e.t && e.flat->depth == 1) {
+      e.flat->end = e.t;
+      start->flat = e.flat;
+      e.flat = nullptr;
+    }
+    e.dropFlat();
+  } else if (start && !e.walkBroken) {
+    start->notFlat = true;
+  }
   e.sync();
-  if (v.isInt) target.setInt(v.i);
   if (lx.code() != TK_NONE) lx.ungetToken();
   return 1;
 }
@@ -427,9 +531,23 @@ int evaluate(Interpreter& in, Variable& target, int required, bool inPlace) {
 }  // namespace
 
 int EvalExpression(Interpreter& in, Variable& target, int required) {
-  return evaluate(in, target, required, false);
+  Value v(target);
+  if (!evaluate(in, v, required, false)) return 0;
+  if (v.isInt) target.setInt(v.i);
+  return 1;
 }
 
-int EvalExpressionInPlace(Interpreter& in, Variable& target) { return evaluate(in, target, 1, true); }
+int EvalExpressionInPlace(Interpreter& in, Variable& target) {
+  Value v(target);
+  return evaluate(in, v, 1, true);
+}
+
+int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
+
+int IsTrue(const ExpressionValue& value) {
+  if (value.isInt) return value.i != 0;
+  const Variable* v = value.made();
+  return v && IsTrue(*v);
+}
 
 }  // namespace zarn

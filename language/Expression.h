@@ -13,11 +13,75 @@
 //   operand        -> reference [ "(" arguments ")" ] | integer | real | string | <empty before ")">
 #pragma once
 #include "core/Types.h"
+#include "core/Variable.h"
+#include "language/Temporaries.h"
 
 namespace zarn {
 
 class Interpreter;
-class Variable;
+
+#define EVAL_INLINE inline __attribute__((always_inline))
+
+// A value while it is computed: a plain integer (no members, no attachment)
+// held here, or what its variable holds. Given a variable, that is its home;
+// else a temporary is made when first needed (a value with neither is empty).
+class ExpressionValue {
+ public:
+  explicit ExpressionValue(Variable& home) : home_(&home) {}
+  ExpressionValue() = default;
+  ~ExpressionValue() {
+    if (owned_) releaseTemp(home_);
+  }
+  ExpressionValue(const ExpressionValue&) = delete;
+  ExpressionValue& operator=(const ExpressionValue&) = delete;
+
+  bool isInt = false;
+  i32 i = 0;
+
+  void setInt(i32 n) {
+    isInt = true;
+    i = n;
+  }
+  // The variable that receives a new value; null when memory runs out.
+  Variable* place() {
+    if (!home_) {
+      home_ = acquireTemp();
+      owned_ = home_ != nullptr;
+    }
+    isInt = false;
+    return home_;
+  }
+  // The variable holding the value; null when memory runs out.
+  Variable* var() {
+    const bool wasInt = isInt;
+    Variable* v = place();
+    if (v && wasInt) v->setInt(i);
+    return v;
+  }
+  // The variable, when one was made or given (what it holds is the value
+  // unless isInt).
+  const Variable* made() const { return home_; }
+  // The value taken from a variable; false when memory runs out.
+  EVAL_INLINE bool take(const Variable& v) {
+    if (v.type() == VT_INTEGER && !v.members().first() && !v.attachment()) {
+      setInt(v.intValue());
+      return true;
+    }
+    return copy(v);
+  }
+
+  // The value copied into the variable (Variable::copyFrom, whatever it holds).
+  __attribute__((noinline)) bool copy(const Variable& v) {
+    Variable* p = place();
+    if (!p) return false;
+    p->copyFrom(v);
+    return true;
+  }
+
+ private:
+  Variable* home_ = nullptr;
+  bool owned_ = false;
+};
 
 int EvalExpression(Interpreter& in, Variable& target, int required);
 // A required expression whose target is a variable the expression may read
@@ -25,7 +89,12 @@ int EvalExpression(Interpreter& in, Variable& target, int required);
 // as it is known.
 int EvalExpressionInPlace(Interpreter& in, Variable& target);
 
+// A required expression evaluated into `value`, which it starts from (an
+// empty operand "()" gives it again).
+int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
+
 int IsTrue(const Variable& value);
+int IsTrue(const ExpressionValue& value);
 int IsZero(const Variable& value);
 
 }  // namespace zarn

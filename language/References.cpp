@@ -291,20 +291,7 @@ bool copyName(const String& from, char* to, i32 room) {
 int resolveName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   if (!frame) return 0;
-  if (note) {
-    if (note->frameSerial == frame->serial) {
-      out = note->target;
-      return 1;
-    }
-    if (note->parameterIndex >= 0 && note->parameterIndex < frame->parameterCount) {
-      ListNode* n = frame->locals.first();
-      for (i16 i = 0; i < note->parameterIndex; ++i) n = n->next;
-      out = static_cast<Variable*>(n);
-      note->frameSerial = frame->serial;
-      note->target = out;
-      return 1;
-    }
-  }
+  if (note && (out = NotedVariable(*note, *frame))) return 1;
   i32 n = 0;
   while (name[n]) ++n;
   if (componentEnd(name, n) >= 0) return ResolveVariable(in, name, n, out);
@@ -325,6 +312,10 @@ int resolveName(Interpreter& in, const char* name, TokenNote* note, Variable*& o
 }
 
 }  // namespace
+
+int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
+  return resolveName(in, name, note, out);
+}
 
 int ReadIndexParts(Interpreter& in, String& text) {
   if (!readIndexParts(in, text)) return 0;
@@ -381,10 +372,21 @@ int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
   if (!ref.keepName()) return outOfMemory(in);
   if (ref.whole) return readIndexParts(in, *ref.text.get());
   if (StackExhausted(in)) return 0;
-  ScopedTemp holder;
-  Variable* index = holder.get();
+  ExpressionValue value;
+  if (!EvalExpressionValue(in, value)) return 0;
+  if (lx.nextToken() != TK_RBRACKET) {
+    reportErrorHere(in, ERR_EXPECTED, "]");
+    return 0;
+  }
+  lx.nextToken();
+  if (value.isInt && !continuesReference(lx.code())) {
+    IntegerElementName(value.i, ref.element);
+    ref.elementHash = IntegerElementHash(value.i, ref.element);
+    ref.elementHashKnown = true;
+    return 1;
+  }
+  Variable* index = value.var();
   if (!index) return outOfMemory(in);
-  if (!readIndex(in, *index)) return 0;
   if (!continuesReference(lx.code()) && elementNameOf(*index, ref)) return 1;
   ref.element[0] = 0;
   ref.whole = true;

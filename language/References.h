@@ -53,11 +53,25 @@ int ReadNameReference(Interpreter& in, NameReference& ref);
 int ReadNameReferenceRest(Interpreter& in, NameReference& ref);
 // Finds (or makes) the variable `ref` names. A call frame must exist.
 int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out);
-// The variable a bare name's note holds for the running call, else null.
+// The variable a bare name's note gives in the call `frame`: the one it
+// named there before, or the parameter it names in every call; else null.
+inline Variable* NotedVariable(TokenNote& note, CallFrame& frame) {
+  if (note.frameSerial == frame.serial) return note.target;
+  if (note.parameterIndex < 0 || note.parameterIndex >= frame.parameterCount) return nullptr;
+  ListNode* n = frame.locals.first();
+  for (i16 i = 0; i < note.parameterIndex; ++i) n = n->next;
+  note.frameSerial = frame.serial;
+  note.target = static_cast<Variable*>(n);
+  return note.target;
+}
+// The variable a bare name without dots names in the running call, found
+// through its note when it has one (and noted there).
+int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out);
+// NotedVariable for a reference that is a bare name, in the running call.
 inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
   if (!ref.note || ref.element[0] || ref.whole) return nullptr;
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  return frame && ref.note->frameSerial == frame->serial ? ref.note->target : nullptr;
+  return frame ? NotedVariable(*ref.note, *frame) : nullptr;
 }
 // "[" index "]" for an integer index, zero-terminated.
 constexpr i32 kElementNameSize = 14;

@@ -2,6 +2,7 @@
 #pragma once
 #include "core/ListNode.h"
 #include "lexer/SourcePosition.h"
+#include "runner/CallFrame.h"
 
 namespace zarn {
 
@@ -13,6 +14,10 @@ class Subroutine : public NamedObject {
   ObjectList parameters;        // Parameter, in declaration order
   ObjectList labels;            // Label, in the order of the body
   i16 parameterCount = 0;
+  // CallFrame: frames of finished calls, their parameters in place, named
+  // and empty, kept for the next calls (a recursion reuses them level by
+  // level).
+  ObjectList spareFrames;
 };
 
 }  // namespace zarn

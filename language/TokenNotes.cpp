@@ -1,9 +1,12 @@
 #include "language/TokenNotes.h"
 
+#include "language/FlatExpression.h"
 #include "lexer/Lexer.h"
 #include "runner/Interpreter.h"
 
 namespace zarn {
+
+TokenNote::~TokenNote() { delete flat; }
 
 void TokenNotes::clear() {
   if (index_) {

@@ -16,7 +16,10 @@ namespace zarn {
 class Interpreter;
 class Variable;
 
+struct FlatExpression;
+
 struct TokenNote : HeapObject {
+  ~TokenNote();
   // A bare name: the variable it named in the call with this frame serial.
   u64 frameSerial = 0;
   Variable* target = nullptr;
@@ -30,6 +33,10 @@ struct TokenNote : HeapObject {
   i16 parameterIndex = -1;
   bool calleeIsBuiltin = false;
   TokenCode scanOpen = 0;
+  // An expression that starts here: its flat form (owned), or whether it was
+  // found to have none.
+  FlatExpression* flat = nullptr;
+  bool notFlat = false;
 };
 
 // The notes of one interpreter (Interpreter::notes owns them).
@@ -37,6 +44,9 @@ class TokenNotes : public HeapObject {
  public:
   ~TokenNotes() { clear(); }
   TokenNote* at(Interpreter& in, i32 at);
+  // The notes by slot, valid until the next at() or the generation changes;
+  // null when they are not those of `generation`.
+  TokenNote* const* table(u32 generation) const { return generation == generation_ ? index_ : nullptr; }
   // A note made before, or null.
   TokenNote* existing(u32 generation, i32 at) const {
     return generation == generation_ && index_ ? index_[at] : nullptr;

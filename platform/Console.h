@@ -22,6 +22,8 @@ class OutputSink {
   virtual ~OutputSink() = default;
   virtual void write(const char* data, size_t n) = 0;
   virtual void flush() {}
+  // Whether the output's reader has gone for good (a broken pipe).
+  virtual bool gone() { return false; }
 };
 
 struct TextInfo {
@@ -69,6 +71,21 @@ class Console {
   virtual void suspendForChild() {}   // terminal back to its normal mode
   virtual void resumeAfterChild() {}  // and taken again
   virtual void restore() {}           // put the terminal back as it was (exit, fatal signal)
+
+  // Whether standard output's reader has gone (a broken pipe). From then on
+  // the console drops what is written, the keyboard gives no more keys, and
+  // the handler set here runs at each write dropped, so that the shell can
+  // stop its scripts and end.
+  virtual bool outputGone() { return false; }
+  void setGoneHandler(void (*handler)()) { goneHandler_ = handler; }
+
+ protected:
+  void reportGone() {
+    if (goneHandler_) goneHandler_();
+  }
+
+ private:
+  void (*goneHandler_)() = nullptr;
 };
 
 }  // namespace zarn

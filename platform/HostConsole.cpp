@@ -46,11 +46,19 @@ HostConsole::~HostConsole() { flushOut(); }
 
 // ---- The output buffer -------------------------------------------------
 
+void HostConsole::send(const char* data, size_t n) {
+  if (gone_) return;
+  sink_->write(data, n);
+  if (!sink_->gone()) return;
+  gone_ = true;
+  reportGone();
+}
+
 void HostConsole::put(const char* data, size_t n) {
   if (n > sizeof out_ - outLen_) {
     flushOut();
     if (n > sizeof out_) {
-      sink_->write(data, n);
+      send(data, n);
       return;
     }
   }
@@ -75,7 +83,7 @@ void HostConsole::putNumber(int n) {
 
 void HostConsole::flushOut() {
   if (outLen_ == 0) return;
-  sink_->write(out_, outLen_);
+  send(out_, outLen_);
   outLen_ = 0;
 }
 
@@ -96,6 +104,7 @@ void HostConsole::afterOutput() {
 // ---- Output paths ------------------------------------------------------
 
 void HostConsole::write(const char* data, size_t n) {
+  if (gone_) return reportGone();
   if (n == 0) return;
   screen_.write(data, n);
   if (mode_ == Mode::Stream) {
@@ -137,6 +146,7 @@ void HostConsole::screenWriteStdout(const char* data, size_t n) {
 }
 
 void HostConsole::writeStdout(const char* data, size_t n) {
+  if (gone_) return reportGone();
   if (n == 0) return;
   screenWriteStdout(data, n);
   if (mode_ == Mode::Stream) {
@@ -376,7 +386,11 @@ void HostConsole::render() {
   lastRenderMs_ = steadyMs();
   if (ownsTerminal_) {
     if (terminalTakeResized()) querySize();
-    if (terminalTakeContinued()) fullRepaint_ = true;
+    if (terminalTakeContinued()) {
+      fullRepaint_ = true;
+      // A stop left the alternate screen (the restore text); back to it.
+      if (alternateScreen_) putText("\033[?1049h");
+    }
   }
   u32 bells = screen_.takeBells();
   if (!screen_.hasChanges() && !fullRepaint_ && bells == 0) return;
@@ -477,11 +491,14 @@ void HostConsole::suspendForChild() {
     flushOut();
     sink_->flush();
   }
-  if (ownsTerminal_) terminalSetInputMode(InputMode::Original);
+  if (ownsTerminal_) {
+    modeBeforeChild_ = terminalInputMode();
+    terminalSetInputMode(InputMode::Original);
+  }
 }
 
 void HostConsole::resumeAfterChild() {
-  if (ownsTerminal_) terminalSetInputMode(InputMode::Idle);
+  if (ownsTerminal_) terminalSetInputMode(modeBeforeChild_);
   if (printingInPlace_ && ownsTerminal_) startRenderTimer();
   if (mode_ != Mode::Terminal) return;
   if (ownsTerminal_) startRenderTimer();
@@ -504,6 +521,7 @@ void HostConsole::enterAlternateScreen() {
   alternateScreen_ = true;
   mode_ = Mode::Terminal;
   putText("\033[?1049h");
+  if (ownsTerminal_) terminalTakeContinued();  // a stop while printing in place needs nothing more
   screen_.takeBells();  // rung in place already
   fullRepaint_ = true;
   forgetTerminalState();
@@ -567,6 +585,7 @@ bool HostConsole::adoptChildCursor() {
 namespace {
 
 // Standard output by write(2), whole buffers, resumed after signals.
+// SIGPIPE is ignored, so a pipe without reader gives EPIPE.
 class FdSink : public OutputSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
@@ -575,15 +594,18 @@ class FdSink : public OutputSink {
       ssize_t w = ::write(fd_, data, n);
       if (w < 0) {
         if (errno == EINTR) continue;
-        return;  // nowhere to report it; the output is lost, as with a full disk
+        if (errno == EPIPE) gone_ = true;
+        return;  // otherwise nowhere to report it: lost, as with a full disk
       }
       data += w;
       n -= (size_t)w;
     }
   }
+  bool gone() override { return gone_; }
 
  private:
   int fd_;
+  bool gone_ = false;
 };
 
 bool localeIsUtf8() {

@@ -16,10 +16,12 @@
 // return that directly follows a line feed, writeStdout() changes nothing.
 //
 // In both modes every operation also acts on the virtual screen, and both
-// output paths share one buffer, so their bytes stay in order.
+// output paths share one buffer, so their bytes stay in order. Once the
+// sink's reader has gone, output is dropped (see Console::outputGone).
 #pragma once
 #include "core/Types.h"
 #include "platform/Console.h"
+#include "platform/Terminal.h"
 #include "platform/VirtualScreen.h"
 
 namespace zarn {
@@ -56,6 +58,7 @@ class HostConsole : public Console {
   void suspendForChild() override;
   void resumeAfterChild() override;
   void restore() override;
+  bool outputGone() override { return gone_; }
 
   // Terminal mode: the terminal's size in cells. A smaller terminal shows
   // the part of the screen that holds the cursor (see viewRow/viewCol).
@@ -94,6 +97,7 @@ class HostConsole : public Console {
   };
 
   void put(const char* data, size_t n);
+  void send(const char* data, size_t n);
   void putText(const char* text);
   void putNumber(int n);
   void flushOut();
@@ -130,6 +134,7 @@ class HostConsole : public Console {
   char out_[16384];
   size_t outLen_ = 0;
   bool lastWasLf_ = false;  // stream mode: the last byte passed on was a line feed
+  bool gone_ = false;       // the sink's reader has gone: output is dropped
 
   u32 renderIntervalMs_ = kDefaultRenderIntervalMs;
   u64 lastRenderMs_ = 0;
@@ -143,6 +148,7 @@ class HostConsole : public Console {
   int sgr_ = -1;                     // attribute the terminal draws with, -1 unknown
   int shownShape_ = -1;              // cursor shape shown, -1 unknown
   int restoreRows_ = -1;             // rows the restore text moves below
+  InputMode modeBeforeChild_ = InputMode::Idle;  // the input mode a child program interrupted
   int viewRow_ = 0, viewCol_ = 0;    // the screen cell shown top left
   bool childLeftovers_ = false;      // a child's output shows where the screen is blank
   CursorQuery cursorQuery_ = nullptr;

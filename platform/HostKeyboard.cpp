@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Console.h"
+#include "platform/ConsoleStyle.h"
 #include "platform/HostServices.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
@@ -49,11 +50,20 @@ ssize_t copyFromPipe(int, int, size_t) {
 bool makePeekPipe(int*) { return false; }
 #endif
 
+// Nobody sees what a key would answer once the output's reader has gone.
+bool outputGone() {
+  Console* c = platform().console;
+  return c && c->outputGone();
+}
+
 }  // namespace
 
+// The shell keeps typed keys unseen from the start. A command (zsc) leaves
+// the terminal's modes alone until it reads a key, so that a pager reading
+// the same terminal (zsc x.zsc | less) keeps its own.
 HostKeyboard::HostKeyboard(int fd, bool terminal)
     : fd_(fd), terminal_(terminal), readAhead_(!terminal && isRegularFile(fd)) {
-  if (terminal_) terminalSetInputMode(InputMode::Idle);
+  if (terminal_ && consoleStyle() == ConsoleStyle::Shell) terminalSetInputMode(InputMode::Idle);
   // The private pipe is closed on exec: a child sees only standard input.
   if (kCanPeekPipes && !terminal_ && isPipe(fd_)) peek_ = makePeekPipe(peekFds_);
 }
@@ -234,6 +244,7 @@ int HostKeyboard::takeTerminalKey() {
 }
 
 int HostKeyboard::readKey() {
+  if (outputGone()) return -1;
   if (pendingScan_ >= 0) {
     int scan = pendingScan_;
     pendingScan_ = -1;
@@ -243,6 +254,7 @@ int HostKeyboard::readKey() {
 }
 
 bool HostKeyboard::keyWaiting() {
+  if (outputGone()) return false;
   if (pendingScan_ >= 0) return true;
   if (terminal_) {
     if (terminalKeyAhead()) return true;
@@ -267,6 +279,7 @@ bool HostKeyboard::keyWaiting() {
 }
 
 bool HostKeyboard::inputEnded() {
+  if (outputGone()) return true;
   if (pendingScan_ >= 0 || !ended_) return false;
   if (terminal_) return !terminalKeyAhead();
   skipPairedLf();

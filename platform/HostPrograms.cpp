@@ -21,7 +21,7 @@ constexpr int kBadFormat = 11;
 
 // Signals the shell may ignore: an ignored signal stays ignored across exec,
 // so the child gets the default action back for each.
-constexpr int kResetSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kResetSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU};
 
 int returnCodeOf(int status) {
   if (WIFSIGNALED(status)) {

@@ -156,7 +156,9 @@ class HostTextFile final : public TextFile, public HeapObject {
   // Writes the count parts (total bytes) at the position; a short write
   // goes on with the rest. A failure stays with the file.
   bool put(struct iovec* parts, int count, size_t total) {
-    bufLen_ = 0;  // bytes read before may be stale from here on
+    // Bytes read before may be stale from here on; from a pipe they are
+    // still to be read, and stay.
+    if (positioned_) bufLen_ = 0;
     struct iovec* iov = parts;
     size_t done = 0;
     while (done < total) {
@@ -173,7 +175,9 @@ class HostTextFile final : public TextFile, public HeapObject {
         error_ = systemErrorFromErrno(e);
         return fail(e);
       }
-      pos_ += (u64)n;
+      // A pipe's reads and writes are two streams: only a file's writes move
+      // the shared position.
+      if (positioned_) pos_ += (u64)n;
       done += (size_t)n;
       // Drop what went out from the front of the parts.
       size_t left = (size_t)n;

@@ -58,6 +58,37 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &sa, nullptr);
 }
 
+// Whether the signal still has its default action: one ignored when the
+// shell started (nohup) stays ignored, and one with a handler (the render
+// timer's SIGALRM) keeps it.
+bool isDefault(int sig) {
+  struct sigaction old;
+  return sigaction(sig, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL;
+}
+
+// Every other signal whose default action ends the process puts the
+// terminal back first. A write past the file size limit fails with EFBIG
+// instead of killing the shell, and a write to a pipe without reader with
+// EPIPE (the console then ends the shell cleanly); programs started by the
+// shell get both back at their defaults.
+void installTerminalRestorers() {
+  const int fatal[] = {
+      SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS, SIGIO,
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+  };
+  for (int sig : fatal)
+    if (isDefault(sig)) install(sig, onFatal, SA_NODEFER);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    if (isDefault(sig)) install(sig, onFatal, SA_NODEFER);
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
 void installSignalHandlers() {
@@ -75,6 +106,7 @@ void installSignalHandlers() {
   install(SIGTSTP, onStop, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
+  installTerminalRestorers();
 }
 
 void raiseKeyboardBreak() {

@@ -9,6 +9,11 @@
 
 namespace zarn {
 
+// Any other signal whose default ends the process (SIGUSR1, SIGALRM,
+// SIGXCPU, the real-time signals, ...) puts the terminal back before the
+// process ends, unless it was ignored at start. SIGXFSZ and SIGPIPE are
+// ignored, so such writes fail with EFBIG and EPIPE instead.
+
 // Safe to call more than once; initHostPlatform() calls it.
 void installSignalHandlers();
 

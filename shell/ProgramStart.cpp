@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "core/Memory.h"
+#include "core/ProcessState.h"
+#include "platform/Console.h"
 #include "platform/HostSettings.h"
 #include "platform/Platform.h"
 #include "platform/Stack.h"
@@ -36,12 +38,20 @@ void applyFailureHook() {
   if (const char* failAt = hostSetting("ZARN_FAIL_ALLOC")) memFailAt(std::strtoull(failAt, nullptr, 10));
 }
 
+// Standard output's reader has gone: every script stops at its next
+// statement and the program ends as after EXIT.
+void stopWithoutOutput() {
+  shellRunning = 0;
+  exitRequested = 1;
+}
+
 }  // namespace
 
 int runOnHost(int (*body)(void*), void* arg, const char* program) {
   if (!applyMemoryBudget(program)) return kBadSettingStatus;  // nothing is set up yet
   initHostPlatform();
   applyFailureHook();
+  console().setGoneHandler(stopWithoutOutput);
   int result = runOnInterpreterStack(body, arg);
   shutdownHostPlatform();
   // The allocation-failure sweep stops once the failing allocation lies

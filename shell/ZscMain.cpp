@@ -48,7 +48,6 @@ constexpr int kUsageStatus = 2;
 constexpr int kCannotExecuteStatus = 127;
 constexpr int kSignalStatusBase = 128;
 constexpr int kMaxArguments = 32767;  // the script's argument count is 16-bit
-constexpr int kPathSize = 1024;
 
 // What the command line asked for.
 struct Request {
@@ -132,7 +131,7 @@ int zscMain(void* arg) {
     shell.runLine(request.commandLine);
     status = shell.hostStatus;
   } else {
-    char dosName[kPathSize];
+    char dosName[kMaxPath];
     takeDosName(request.vector, dosName, sizeof dosName);
     status = runScriptFile(request.vector, request.count, true);
   }

@@ -24,4 +24,8 @@ void* zrt_aligned_alloc(size_t, size_t);
 void* zrt_calloc(size_t, size_t);
 void* zrt_realloc(void*, size_t);
 void zrt_free(void*);
+unsigned long long zrt___udivdi3(unsigned long long, unsigned long long);
+unsigned long long zrt___umoddi3(unsigned long long, unsigned long long);
+long long zrt___divdi3(long long, long long);
+long long zrt___moddi3(long long, long long);
 }

@@ -3,7 +3,8 @@
 # folders listed for it. core/ is the bottom, platform/ sits on core/ alone,
 # and the lexer on both; the interpreter folders above them use one another
 # (the runner splits command lines with the shell's scanner and runs bodies
-# with the statement loop). Only the entry programs sit above everything.
+# with the statement loop). Only the entry programs sit above everything:
+# those in shell/ and the DOS program's, platform/dos/DosMain.cpp.
 set -u
 top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 declare -A allowed=(
@@ -20,6 +21,7 @@ for folder in "${!allowed[@]}"; do
   [ -d "$top/$folder" ] || continue
   while IFS= read -r line; do
     file=${line%%:*}
+    [ "$file" = "$top/platform/dos/DosMain.cpp" ] && continue
     target=$(printf '%s' "$line" | sed -n 's/.*#include "\([a-z]*\)\/.*/\1/p')
     [ -n "$target" ] || continue
     case " ${allowed[$folder]} " in

@@ -24,11 +24,10 @@
 # (ZARN_MEM_BUDGET=65536), where every allocation past the budget fails: a
 # wrapper holds part of it and runs the script through exec.
 set -u
-zarn=$(realpath "$1")
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-cd "$work"
-unset ZARN_DRIVES ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
+unset ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
+run_timeout=10
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 cat > values.zsc <<'EOF'
@@ -118,22 +117,6 @@ if [ -n "${2:-}" ] && [ -x "$2" ]; then
   { echo 'pcode "+Sweep"'; cat flow.zsc; } > hidden.plain
   "$2" hidden.plain hidden.zsc && scripts+=" hidden"
 fi
-
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-
-# Runs one command line in a fresh shell; sets out, err and rc.
-run() {
-  local line=$1
-  shift
-  out=$(printf '%s\n' "$line" | env "$@" timeout 10 "$zarn" 2>"$work/stderr"; echo "x$?")
-  rc=${out##*x}
-  out=${out%x*}
-  err=$(cat "$work/stderr")
-}
 
 # The most the wrapper can hold under the smallest budget and still get to
 # its exec.
@@ -237,4 +220,4 @@ for script in $scripts; do
     rm -f out.txt
   done
 done
-exit $status
+session_end

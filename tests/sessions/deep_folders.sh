@@ -5,11 +5,11 @@
 # host allows names no file, never one at the drive's root: C:\ holds decoy
 # scripts of the same names, which must not run.
 set -u
+source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
 root=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$root"' EXIT
 cd "$root" || exit 1
-failures=0
 
 decoy() {
   printf 'sub main()\r\n  printl("DECOY %s at the root ran")\r\nend sub\r\n' "$1" > "$root/$1"
@@ -63,13 +63,8 @@ open -1 6
 Error running script 'C:\\sub\\...\\$long.zsc' : Unable to open script file."$'\r'"
 "
 # The deepest path is shortened in the report.
-actual=$(printf 'deep.zsc\n' | ZARN_DRIVES="C=$root" timeout 60 "$zarn" 2>&1 | tail -n +5 |
-  sed 's/C:\\sub\\[subd\\]*\\n/C:\\sub\\...\\n/'; printf x)
-actual=${actual%x}
-actual=${actual%$'\n>'}
-if [ "$actual" != "$expected" ]; then
-  echo "output differs (< expected, > actual):"
-  diff <(printf '%s' "$expected" | cat -A) <(printf '%s' "$actual" | cat -A)
-  failures=$((failures + 1))
-fi
-exit $((failures != 0))
+run_timeout=60 run_mixed=1 run deep.zsc "ZARN_DRIVES=C=$root"
+command_output
+printed=$(printf '%s' "$printed" | sed 's/C:\\sub\\[subd\\]*\\n/C:\\sub\\...\\n/'; printf x)
+check_same deep "$expected" "${printed%x}"
+session_end

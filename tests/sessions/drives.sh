@@ -5,6 +5,7 @@
 # leaves C: current; setdrive, isdrive and getdrive move between them; relative
 # paths follow the current drive.
 set -u
+source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
 root=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$root"' EXIT
@@ -51,18 +52,9 @@ rmdir d's current 75 c's current 75
 setdrive c 1 C:\\work x.txt
 root D:\\
 "
-actual=$(printf 'drives.zsc\n' | ZARN_DRIVES="C=$root/c;D=$root/d" "$zarn" 2>&1 | tail -n +5; printf x)
-actual=${actual%x}
-actual=${actual%$'\n>'}
-status=0
-if [ "$actual" != "$expected" ]; then
-  echo "output differs:"
-  diff <(printf '%s' "$expected" | cat -A) <(printf '%s' "$actual" | cat -A)
-  status=1
-fi
+expect_printed drives.zsc "$expected" "ZARN_DRIVES=C=$root/c;D=$root/d"
 # The relative name went to D:'s current directory, written in text mode.
 if [ "$(od -An -c "$root/d/sub/x.txt" | tr -s ' ')" != " o n d \r \n" ]; then
-  echo "D:\\sub\\x.txt holds:"; od -c "$root/d/sub/x.txt"
-  status=1
+  fail "D:\\sub\\x.txt holds:"; od -c "$root/d/sub/x.txt"
 fi
-exit $status
+session_end

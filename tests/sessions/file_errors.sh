@@ -5,12 +5,8 @@
 # prints one report naming its line and stops the script (nothing after it
 # runs), and the session goes on with the next case.
 set -u
-zarn=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-unset ZARN_DRIVES
-dos="C:$(realpath "$work" | tr / '\\')"
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
 
 # name|statements of main, separated by ';'|line of the failing call|message
 cases=(
@@ -46,17 +42,8 @@ for c in "${cases[@]}"; do
 done
 expected+=$'\n>'
 
-actual=$(printf '%s' "$input" | "$zarn" 2>&1 | tail -n +3; printf x)
-actual=${actual%x}
-status=0
-if [ "$actual" != "$expected" ]; then
-  echo "output differs:"
-  diff <(printf '%s' "$expected" | cat -A) <(printf '%s' "$actual" | cat -A)
-  status=1
-fi
+session_raw "$input"
+expect_text "file errors" "$expected"
 # Error 20 comes before anything is opened: the fifth file was never created.
-if [ -e fifth.txt ]; then
-  echo "fifth.txt was created"
-  status=1
-fi
-exit $status
+[ ! -e fifth.txt ] || fail "fifth.txt was created"
+session_end

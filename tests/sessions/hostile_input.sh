@@ -8,29 +8,11 @@
 # report), hang (each run has 20 seconds) or leak (LeakSanitizer in the
 # sanitizer build), and the shell always comes back to its prompt.
 set -u
-zarn=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-unset ZARN_DRIVES ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
+unset ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
 export LC_ALL=C
-dos="C:$(realpath "$work" | tr / '\\')"
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-
-# Feeds the input lines to a fresh shell (through `env` with any extra
-# arguments first); sets out, err and rc.
-run_input() {
-  local input=$1
-  shift
-  out=$(printf '%s' "$input" | env "$@" timeout 20 "$zarn" 2>"$work/stderr"; echo "x$?")
-  rc=${out##*x}
-  out=${out%x*}
-  err=$(cat "$work/stderr")
-}
+run_timeout=20
 
 # The run ended by itself, cleanly, at the prompt.
 check_clean() {
@@ -227,4 +209,4 @@ else
   echo "note: no C++ compiler for the launcher; entries without '=' not tried"
 fi
 
-exit $status
+session_end

@@ -7,6 +7,7 @@
 # prefix. The installed shell then runs an installed example from a pipe and
 # must print what the example's recorded session expects.
 set -u
+source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
 build=$(dirname "$zarn")
 source=$(realpath "$(dirname "$0")/../..")
@@ -14,8 +15,6 @@ cmake=$(sed -n 's/^CMAKE_COMMAND:INTERNAL=//p' "$build/CMakeCache.txt")
 [ -n "$cmake" ] || cmake=cmake
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Every file the layout must hold below a prefix: the programs, the man
 # pages, every chapter of docs/ and every file of examples/.

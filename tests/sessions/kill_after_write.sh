@@ -4,12 +4,12 @@
 # is ended by a signal right after: the script writes a line, makes a folder
 # to say so, and sleeps; the test then sends the signal and reads the file.
 set -u
+source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
 work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 unset ZARN_DRIVES
-failures=0
 
 cat > writer.zsc <<'ZSC'
 sub main()
@@ -35,22 +35,13 @@ for sig in TERM HUP; do
     [ -d written0 ] && break
     sleep 0.05
   done
-  if [ ! -d written0 ]; then
-    echo "FAIL $sig: the script did not report its line written"
-    failures=$((failures + 1))
-  fi
+  [ -d written0 ] || fail "$sig: the script did not report its line written"
   kill -"$sig" "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   exec 3>&-
   if [ "$(cat log.txt 2>/dev/null)" != $'kept line\r' ]; then
-    echo "FAIL $sig: log.txt holds:"
+    fail "$sig: log.txt holds:"
     cat -A log.txt 2>/dev/null
-    failures=$((failures + 1))
   fi
 done
-
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) failed"
-  exit 1
-fi
-exit 0
+session_end

@@ -19,11 +19,6 @@ budget() {
   err=$(cat "$results/err")
 }
 
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
 bad=(abc 0 1 16 100 0x1000 1e9 '' ' 65536' '65536 ' -65536 +65536 65535 63K 64KB 1.5M 0x10000
   99999999999999999999 18014398509481984K)
 for value in "${bad[@]}"; do

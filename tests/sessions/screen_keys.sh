@@ -5,26 +5,8 @@
 # (13). At the end of the input getkey gives 0 at once, whatever its
 # time-out, and getstr what was typed.
 set -u
-zarn=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-status=0
-
-# check WHAT EXPECTED ACTUAL
-check() {
-  if [ "$2" != "$3" ]; then
-    echo "$1: output differs:"
-    diff <(printf '%s' "$2" | cat -A) <(printf '%s' "$3" | cat -A)
-    status=1
-  fi
-}
-
-# Runs zarn with standard input $1; prints everything after the banner.
-session() {
-  printf '%s' "$1" | "$zarn" 2>&1 | tail -n +3
-  printf x  # keeps trailing line feeds through $( )
-}
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
 
 cat > keys.zsc <<'ZSC'
 sub main()
@@ -64,8 +46,8 @@ expected+=$'off: hello\n[hello]\n'
 expected+=$'at the end: par\n[par]\n'
 expected+=$'key? 0,0,0\n'
 expected+=$'\n>'
-actual=$(session "$input")
-check keys "$expected" "${actual%x}"
+session_raw "$input"
+expect_text keys "$expected"
 
 # ms_since START : milliseconds since START (from date +%s%N).
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
@@ -78,13 +60,12 @@ sub main()
 end sub
 ZSC
 start=$(date +%s%N)
-actual=$( { printf 'timeout.zsc\n'; sleep 3; } | "$zarn" 2>&1 | tail -n +3; printf x)
+{ printf 'timeout.zsc\n'; sleep 2; } | timeout 30 "$zarn" > "$results/raw" 2>&1
+status=$?
+tail -n +3 "$results/raw" > "$results/actual"
 elapsed=$(ms_since "$start")
-check timeout $'\n>timeout.zsc\nwait: 0\n\n>' "${actual%x}"
-if [ "$elapsed" -lt 950 ]; then
-  echo "timeout: getkey with 1 second gave up after $elapsed ms"
-  status=1
-fi
+expect_text timeout $'\n>timeout.zsc\nwait: 0\n\n>'
+[ "$elapsed" -ge 950 ] || fail "timeout: getkey with 1 second gave up after $elapsed ms"
 
 # At the end of the input no key will come: each getkey gives 0 at once
 # instead of waiting out its two seconds (three of them took six seconds).
@@ -94,11 +75,8 @@ sub main()
 end sub
 ZSC
 start=$(date +%s%N)
-actual=$(session $'ended.zsc\n')
+session_raw $'ended.zsc\n'
 elapsed=$(ms_since "$start")
-check ended $'\n>ended.zsc\na:  b:  c: 000\n\n>' "${actual%x}"
-if [ "$elapsed" -gt 1500 ]; then
-  echo "ended: three getkey calls at the end of the input took $elapsed ms"
-  status=1
-fi
-exit $status
+expect_text ended $'\n>ended.zsc\na:  b:  c: 000\n\n>'
+[ "$elapsed" -le 1500 ] || fail "ended: three getkey calls at the end of the input took $elapsed ms"
+session_end

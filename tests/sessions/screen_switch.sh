@@ -7,26 +7,8 @@
 # line feed and standard output keeps it, so print("a^n^rb") shows which path
 # the switch chose: "a\nb" through the console, "a\n\rb" to standard output.
 set -u
-zarn=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-unset ZARN_DRIVES
-dos="C:$(realpath "$work" | tr / '\\')"
-status=0
-
-check() {
-  if [ "$2" != "$3" ]; then
-    echo "$1: output differs:"
-    diff <(printf '%s' "$2" | cat -A) <(printf '%s' "$3" | cat -A)
-    status=1
-  fi
-}
-
-session() {
-  printf '%s' "$1" | "$zarn" 2>&1 | tail -n +3
-  printf x
-}
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
 
 # script NAME STATEMENTS...: a script whose main runs the statements.
 script() {
@@ -59,8 +41,8 @@ step on_ok '' "$stdout"
 step on_error "Error running script '$dos\\on_error.zsc' (line 3) : Divide by zero."$'\r\n' "$console"
 step off_silent '' "$stdout"
 expected+=$'\n>'
-actual=$(session "$input")
-check "switch restore" "$expected" "${actual%x}"
+session_raw "$input"
+expect_text "switch restore" "$expected"
 
 # 2. While the switch is off the text-screen functions stop the script
 #    without a report; the other four work.
@@ -78,8 +60,8 @@ for call in "${stops[@]}" "${works[@]}"; do
   [ "$n" -gt "${#stops[@]}" ] && expected+='after'
 done
 expected+=$'\n>'
-actual=$(session "$input")
-check "switch off" "$expected" "${actual%x}"
+session_raw "$input"
+expect_text "switch off" "$expected"
 
 # 3. txputblock wants a value that carries a saved block.
 cases=('txputblock(5)' 'b = txgetblock(1, 1, 81, 1)|txputblock(b)' 'txputblock("text")')
@@ -95,6 +77,6 @@ for c in "${cases[@]}"; do
   expected+=$'\n>'"block$n.zsc"$'\n'"Error running script '$dos\\block$n.zsc' (line $line) : Invalid argument."$'\r\n'
 done
 expected+=$'\n>'
-actual=$(session "$input")
-check "not a block" "$expected" "${actual%x}"
-exit $status
+session_raw "$input"
+expect_text "not a block" "$expected"
+session_end

@@ -9,17 +9,11 @@
 # script calls work. The recursions run twice: as they are, and with the
 # process stack limited to 1 MiB (the interpreter keeps to its own stack).
 set -u
-zarn=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-unset ZARN_DRIVES ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
-dos="C:$(realpath "$work" | tr / '\\')"
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
+unset ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
+run_timeout=120
+run_mixed=1
 
 repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 
@@ -95,13 +89,6 @@ sub main()
 end sub
 EOF
 
-# Runs one script as the only command line; sets out and rc.
-run() {
-  out=$(printf '%s\n' "$1" | timeout 120 "$zarn" 2>&1; echo "x$?")
-  rc=${out##*x}
-  out=${out%x*}
-}
-
 # The script stopped with exactly one "Out of stack space" report, and the
 # shell came back to its prompt.
 expect_stack_report() {
@@ -152,6 +139,6 @@ want=$'innermost if\ninnermost while\ninnermost for\nblocks done\n\n>'
 (
   ulimit -s 1024
   check_all "ulimit -s 1024"
-  exit $status
-) || status=1
-exit $status
+  exit $((failures != 0))
+) || failures=$((failures + 1))
+session_end

@@ -6,6 +6,7 @@
 # writel, and the file holds exactly the lines that were reported written,
 # each whole. A script that ends without close loses nothing either.
 set -u
+source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
 work=$(realpath "$(mktemp -d)")
 small=
@@ -16,23 +17,6 @@ cleanup() {
 trap cleanup EXIT
 cd "$work" || exit 1
 unset ZARN_DRIVES
-failures=0
-
-# run LINE EXPECTED [ENV...] : runs the command line (a script of the work
-# folder and its arguments) and compares what the script printed.
-run() {
-  local line=$1 expected=$2 name=${1%%.zsc*}
-  shift 2
-  local actual
-  actual=$(printf '%s\n' "$line" | env "$@" "$zarn" 2>&1 | tail -n +5; printf x)
-  actual=${actual%x}
-  actual=${actual%$'\n>'}
-  if [ "$actual" != "$expected" ]; then
-    echo "FAIL $name: output differs (< expected, > actual):"
-    diff <(printf '%s' "$expected" | cat -A) <(printf '%s' "$actual" | cat -A)
-    failures=$((failures + 1))
-  fi
-}
 
 # A device that takes nothing: a copy of /dev/full where this may make one,
 # else /dev/full itself through a drive mapped to /dev.
@@ -53,7 +37,7 @@ sub main()
   printl("closed")
 end sub
 ZSC
-run full.zsc $'text 32\nempty 32\nnumber 32\nclosed\n' "${drives[@]}"
+expect_printed full.zsc $'text 32\nempty 32\nnumber 32\nclosed\n' "${drives[@]}"
 
 # Lines of 100 characters until the file stops taking them: how many went
 # out, the first error, whether every later writel gave the same, and what
@@ -104,7 +88,7 @@ ZSC
 mkdir small
 if mount -t tmpfs -o size=64k zarn-small "$work/small" 2>/dev/null; then
   small=$work/small
-  run 'fill.zsc d:\log.txt' $'some written 1, some failed 1, error 32, kept 1\nfile: whole lines 1, bytes 1\n' \
+  expect_printed 'fill.zsc d:\log.txt' $'some written 1, some failed 1, error 32, kept 1\nfile: whole lines 1, bytes 1\n' \
     "ZARN_DRIVES=C=$work;D=$small"
   umount "$small" && small=
 else
@@ -113,15 +97,12 @@ fi
 
 # Past the file size limit (16 KiB) with SIGXFSZ ignored, as
 # the shell has it: the write fails with EFBIG, number 71.
-expected=$'some written 1, some failed 1, error 71, kept 1\nfile: whole lines 1, bytes 1\n'
-actual=$( (trap '' XFSZ; ulimit -f 16; printf 'fill.zsc big.txt\n' | "$zarn" 2>&1) | tail -n +5; printf x)
-actual=${actual%x}
-actual=${actual%$'\n>'}
-if [ "$actual" != "$expected" ]; then
-  echo "FAIL fillbig: output differs (< expected, > actual):"
-  diff <(printf '%s' "$expected" | cat -A) <(printf '%s' "$actual" | cat -A)
-  failures=$((failures + 1))
-fi
+(
+  trap '' XFSZ
+  ulimit -f 16
+  expect_printed 'fill.zsc big.txt' $'some written 1, some failed 1, error 71, kept 1\nfile: whole lines 1, bytes 1\n'
+  exit $((failures != 0))
+) || failures=$((failures + 1))
 
 # Lines written by a script that never closes its file are all there.
 cat > noclose.zsc <<'ZSC'
@@ -132,15 +113,9 @@ sub main()
   next
 end sub
 ZSC
-run noclose.zsc ''
+expect_printed noclose.zsc ''
 if [ "$(cat open.txt)" != $'line 1\r\nline 2\r\nline 3\r' ]; then
-  echo "FAIL noclose: open.txt holds:"
+  fail "noclose: open.txt holds:"
   cat -A open.txt
-  failures=$((failures + 1))
 fi
-
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) failed"
-  exit 1
-fi
-exit 0
+session_end

@@ -459,6 +459,23 @@ TEST_F(HostFileSystemTest, ReadsAndWritesShareThePosition) {
   EXPECT_EQ(readFile(c_ + "/Work/rw.txt"), "hE\r\no\r\nX\r\nld\r\n");
 }
 
+// A pipe has no positions: what is written comes out in order, and bytes
+// already taken into the read buffer stay there when a line is written.
+TEST_F(HostFileSystemTest, PipeIsReadAndWrittenInOrder) {
+  ASSERT_EQ(mkfifo((c_ + "/Work/pipe").c_str(), 0600), 0);
+  TextFile* f = fs_->openText("pipe", "r+t");  // read and write: opening does not wait
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->writeLine("one", 3));
+  ASSERT_TRUE(f->writeLine("two", 3));
+  EXPECT_EQ(f->getByte(), 'o');
+  ASSERT_TRUE(f->writeLine("three", 5));
+  std::string rest;
+  for (int i = 0; i < 13; ++i) rest += (char)f->getByte();  // no more: a read would wait
+  EXPECT_EQ(rest, "ne\ntwo\nthree\n");
+  EXPECT_FALSE(f->seek(0));
+  delete f;
+}
+
 TEST_F(HostFileSystemTest, OpenModes) {
   writeFile(c_ + "/Work/keep.txt", "old\r\n");
   fs_->setLastError(0);

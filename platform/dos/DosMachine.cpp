@@ -1,0 +1,310 @@
+#include "platform/dos/DosMachine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Memory.h"
+#include "core/ProcessState.h"
+#include "platform/Console.h"
+#include "platform/HostEnvironment.h"
+#include "platform/PeriodicPoll.h"
+#include "platform/Platform.h"
+#include "platform/Signals.h"
+#include "platform/Stack.h"
+#include "platform/dos/DosClock.h"
+#include "platform/dos/DosConsole.h"
+#include "platform/dos/DosFileSystem.h"
+#include "platform/dos/DosKeyboard.h"
+#include "platform/dos/DosPrograms.h"
+#include "platform/dos/RealMode.h"
+#include "platform/dos/runtime/Heap.h"
+
+extern "C" char __memory_end[];
+
+namespace zarn {
+
+// ---- The registry of services ------------------------------------------
+
+namespace {
+Platform gPlatform;
+}  // namespace
+
+Platform& platform() { return gPlatform; }
+void setPlatform(const Platform& p) { gPlatform = p; }
+void Console::write(const char* text) { write(text, std::strlen(text)); }
+void Console::writeStdout(const char* text) { writeStdout(text, std::strlen(text)); }
+void Console::writeError(const char* text) { writeError(text, std::strlen(text)); }
+
+// ---- Breaks ---------------------------------------------------------------
+
+namespace {
+bool gBreaksIgnored = false;
+}  // namespace
+
+// The runner installed the INT 23h, 1Bh and 24h handlers before anything ran.
+void installSignalHandlers() {}
+
+// A child program inherits the break handler; what it gets meanwhile is its
+// own, not the shell's.
+void setBreaksIgnored(bool ignored) {
+  gBreaksIgnored = ignored;
+  if (!ignored) dos::break_flag = 0;
+}
+
+// ---- The periodic poll ------------------------------------------------------
+
+// Interrupts stay off while the interpreter computes: every 256 statements a
+// moment in real mode lets the clock tick and the keyboard fill its buffer,
+// and once a tick the screen catches up with the virtual screen.
+volatile int periodicPollDue = 1;
+
+namespace {
+constexpr u32 kBiosTickCount = 0x46C;
+u32 gPolls = 0;
+u32 gShownTick = 0;
+}  // namespace
+
+void servicePeriodicPoll() {
+  if ((++gPolls & 255) != 0) return;
+  dos::RealRegs r;
+  dos::callReal(dos::kRealWindow, r);
+  if (gBreaksIgnored) dos::break_flag = 0;
+  u32 tick = *static_cast<volatile u32*>(dos::fromLinear(kBiosTickCount));
+  if (tick != gShownTick) {
+    gShownTick = tick;
+    dos::refreshDosConsole();
+  }
+}
+
+// ---- The interpreter's stack ------------------------------------------------
+
+// The runner's own stack (in conventional memory) at first; the interpreter
+// runs on a block of the heap, in extended memory, whose size is the budget
+// and a margin for the runtime's calls at the deepest point.
+namespace {
+constexpr size_t kInterpreterStack = size_t(3) << 20;
+constexpr size_t kStackMargin = size_t(16) * 1024;
+constexpr size_t kScriptReserve = size_t(16) * 1024;
+const char* gStackBase = nullptr;
+size_t gStackBudget = kInterpreterStack - kStackMargin;
+
+__attribute__((noinline)) const char* currentFrame() {
+  char marker = 0;
+  const char* volatile p = &marker;
+  return p;
+}
+}  // namespace
+
+void stackSetBase() { gStackBase = currentFrame(); }
+void stackSetBudget(size_t bytes) { gStackBudget = bytes; }
+size_t stackBudget() { return gStackBudget; }
+size_t stackScriptReserve() { return kScriptReserve; }
+
+size_t stackRemaining() {
+  const char* here = currentFrame();
+  if (!gStackBase) gStackBase = here;
+  size_t used = gStackBase > here ? (size_t)(gStackBase - here) : 0;
+  return used >= gStackBudget ? 0 : gStackBudget - used;
+}
+
+namespace {
+struct StackJob {
+  int (*fn)(void*);
+  void* arg;
+  int result;
+};
+
+int runJob(StackJob* job) {
+  stackSetBase();
+  job->result = job->fn(job->arg);
+  return job->result;
+}
+}  // namespace
+
+int runOnInterpreterStack(int (*fn)(void*), void* arg) {
+  StackJob job{fn, arg, 0};
+  char* block = static_cast<char*>(std::malloc(kInterpreterStack));
+  if (!block) {
+    // No room for it: the runner's stack, with a budget that fits it.
+    gStackBudget = size_t(16) * 1024;
+    return runJob(&job);
+  }
+  gStackBudget = kInterpreterStack - kStackMargin;
+  char* top = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + kInterpreterStack) & ~uintptr_t(15));
+  asm volatile(
+      "movl %%esp, %%ebx\n\t"
+      "movl %[top], %%esp\n\t"
+      "pushl %%ebx\n\t"
+      "subl $12, %%esp\n\t"
+      "pushl %[job]\n\t"
+      "call %P[run]\n\t"
+      "addl $16, %%esp\n\t"
+      "popl %%esp\n\t"
+      :
+      : [top] "S"(top), [job] "D"(&job), [run] "i"(runJob)
+      : "eax", "ebx", "ecx", "edx", "memory", "cc");
+  std::free(block);
+  return job.result;
+}
+
+// ---- The environment -------------------------------------------------------
+
+// The process's own environment: the segment at offset 2Ch of the PSP; its
+// size is that of the memory block holding it (the word at offset 3 of the
+// memory control block in the paragraph before).
+EnvironmentArea environmentArea() {
+  u32 psp = (u32)dos::psp_segment << 4;
+  u16 segment = *static_cast<volatile u16*>(dos::fromLinear(psp + 0x2C));
+  u8* base = static_cast<u8*>(dos::fromLinear((u32)segment << 4));
+  u16 paragraphs = *static_cast<volatile u16*>(dos::fromLinear(((u32)segment << 4) - 16 + 3));
+  u32 bytes = (u32)paragraphs * 16;
+  if (segment == 0) {
+    static u8 none[1] = {0};
+    return {none, 1};
+  }
+  return {base, (u16)(bytes > 32768 ? 32768 : bytes)};
+}
+
+const char* const* hostEnvironment() {
+  static const char* const none[] = {nullptr};
+  return none;
+}
+
+namespace dos {
+
+namespace {
+
+u16 gXmsHandle = 0;
+MachineFigures gFigures = {};
+
+u32 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr) {
+  RealRegs r;
+  r.eax = ax;
+  r.edx = dx;
+  callReal(kXmsCall, r);
+  if (out) *out = r;
+  return r.ax();
+}
+
+constexpr u32 kHeapMaxKb = 12 * 1024;
+
+bool takeExtendedHeap() {
+  RealRegs r;
+  xmsCall(0x0800, 0, &r);  // the largest free block, in KB
+  u32 kb = r.ax();
+  if (kb > kHeapMaxKb) kb = kHeapMaxKb;
+  if (kb < 1024) return false;
+  if (xmsCall(0x0900, kb, &r) != 1) return false;
+  u16 handle = (u16)r.edx;
+  if (xmsCall(0x0C00, handle, &r) != 1) {  // lock: the block's physical address
+    xmsCall(0x0A00, handle);
+    return false;
+  }
+  u32 physical = ((r.edx & 0xFFFF) << 16) | (r.ebx & 0xFFFF);
+  gXmsHandle = handle;
+  rt::heapAddRegion(fromLinear(physical), (size_t)kb * 1024);
+  gFigures.heapBytes = kb * 1024;
+  return true;
+}
+
+// The DOS block keeps the image, its data and the runner's stack; the rest
+// of conventional memory goes back to DOS for child programs.
+void shrinkToImage() {
+  u32 start = (u32)psp_segment << 4;
+  u32 needed = toLinear(__memory_end) - start;
+  u16 paragraphs = (u16)((needed + 15) >> 4);
+  RealRegs r;
+  r.eax = 0x4A00;
+  r.ebx = paragraphs;
+  r.es = psp_segment;
+  callReal(0x21, r);
+  gFigures.conventionalBytes = (u32)paragraphs * 16;
+}
+
+bool deviceIs(u16 handle, u16 bits) {
+  RealRegs r = dosCall(0x4400, handle);
+  if (r.carry()) return false;
+  return (r.edx & bits) == bits;
+}
+
+}  // namespace
+
+const char* startDosMachine() {
+  if (!takeExtendedHeap()) return "ZARN needs at least 1 MB of free XMS memory.\r\n";
+  shrinkToImage();
+  memSetLargeChunk(size_t(256) * 1024);
+  memSetBudget(gFigures.heapBytes - kInterpreterStack);
+  gFigures.stackBytes = kInterpreterStack;
+
+  constexpr u16 kDevice = 0x80, kConsoleInput = 0x01, kConsoleOutput = 0x02;
+  bool screen = deviceIs(1, kDevice | kConsoleOutput);
+  bool keyboard = deviceIs(0, kDevice | kConsoleInput);
+  Platform p;
+  p.console = createDosConsole(!screen);
+  p.keyboard = createDosKeyboard(!keyboard);
+  p.clock = createDosClock();
+  p.fs = createDosFileSystem();
+  p.programs = createDosPrograms();
+  if (!p.console || !p.keyboard || !p.clock || !p.fs || !p.programs) return "ZARN: out of memory at start.\r\n";
+  gPlatform = p;
+  return nullptr;
+}
+
+MachineFigures dosMachineFigures() { return gFigures; }
+
+}  // namespace dos
+}  // namespace zarn
+
+// ---- The end ----------------------------------------------------------------
+
+using namespace zarn;
+
+namespace {
+
+void writeError(const char* text) {
+  size_t n = std::strlen(text);
+  std::memcpy(dos::transferBuffer(), text, n);
+  dos::dosCall(0x4000, 2, (u32)n, dos::transferOffset());
+}
+
+}  // namespace
+
+// Output written out, the XMS block freed, then back to DOS.
+extern "C" [[noreturn]] void exit(int code) {
+  if (gPlatform.console) gPlatform.console->flush();
+  if (dos::gXmsHandle) {
+    dos::xmsCall(0x0D00, dos::gXmsHandle);  // unlock
+    dos::xmsCall(0x0A00, dos::gXmsHandle);  // free
+    dos::gXmsHandle = 0;
+  }
+  dos::RealRegs r;
+  r.eax = 0x4C00 | ((u32)code & 0xFF);
+  dos::real_call(dos::kEndProgram, &r);
+  for (;;) {
+  }
+}
+
+extern "C" [[noreturn]] void runner_abort(const char* why) {
+  char text[96];
+  std::snprintf(text, sizeof text, "\r\nZARN: internal error: %s.\r\n", why);
+  writeError(text);
+  exit(255);
+}
+
+// A processor exception in the program: what and where, then back to DOS
+// with exit code 255 instead of a reset.
+extern "C" [[noreturn]] void runner_fault(u32 number, u32 errorCode, u32 address) {
+  static const char* const kNames[] = {
+      "divide error", "debug", "NMI", "breakpoint", "overflow", "bound range", "invalid opcode",
+      "no coprocessor", "double fault", "coprocessor overrun", "invalid TSS", "segment not present",
+      "stack fault", "general protection", "page fault", "reserved", "floating-point error",
+      "alignment check"};
+  const char* name = number < sizeof kNames / sizeof kNames[0] ? kNames[number] : "reserved";
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "\r\nZARN: processor fault %u (%s) at %08X, error code %04X. The shell ends.\r\n",
+                (unsigned)number, name, (unsigned)address, (unsigned)errorCode);
+  writeError(text);
+  exit(255);
+}

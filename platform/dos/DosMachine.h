@@ -1,0 +1,24 @@
+// The DOS build's start and end: the heap in extended memory, the
+// interpreter's stack in it, the services, and the way back to DOS.
+#pragma once
+#include "core/Types.h"
+
+namespace zarn {
+namespace dos {
+
+// Takes the XMS block for the heap (locked, reached directly), gives
+// conventional memory the program does not use back to DOS, and installs
+// the console, keyboard, clock, files and programs. Null when it cannot
+// start, with the reason.
+const char* startDosMachine();
+
+// What the heap and the stack took, for the notes at start.
+struct MachineFigures {
+  u32 heapBytes;
+  u32 stackBytes;
+  u32 conventionalBytes;  // the program's DOS memory block
+};
+MachineFigures dosMachineFigures();
+
+}  // namespace dos
+}  // namespace zarn

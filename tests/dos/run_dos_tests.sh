@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# run_dos_tests.sh ZARN.EXE CHILD.COM
+# The script tests (tests/scripts), the examples (examples/) and the DOS
+# sessions (tests/dos/sessions) through ZARN.EXE in ONE headless DOSBox
+# session, with tests/dos/dosbox.conf.
+# - Drive C: holds a folder for each case (its files, as the host tests give
+#   them, under 8.3 names); drive D: holds ZARN.EXE, each case's input and
+#   output, and the batch file that runs them all. Each case starts from its
+#   own folder: DOSBox keeps the current drive and folder between programs.
+# - Outputs are compared as the host tests compare them: after the banner,
+#   with the case's folder (C:\Snn, C:\Enn, C:\Tnn) read as <DIR>. Where a
+#   DOS file system gives other output, NAME.dos.out beside NAME.out is the
+#   expected output (docs/dos.md lists why each one differs).
+# Prints one line per case and a summary; exits 1 when any case fails.
+set -u
+exe=$(realpath "$1")
+child=$(realpath "$2")
+top=$(cd "$(dirname "$0")/../.." && pwd)
+here=$top/tests/dos
+work=$(mktemp -d)
+keep=0
+trap '[ $keep -eq 1 ] || { chmod -R u+w "$work"; rm -rf "$work"; }' EXIT
+mkdir -p "$work/c" "$work/d"
+cp "$exe" "$work/d/ZARN.EXE"
+bat=$work/d/ALL.BAT
+printf '@echo off\r\n' > "$bat"
+
+declare -a ids names kinds expects longs
+n=0
+
+# The 8.3 form of a file name: the first 8 characters of the name, the first
+# 3 of the extension.
+short_name() {
+  local base=${1%.*} ext=${1##*.}
+  [ "$base" = "$1" ] && ext=""
+  base=${base:0:8}
+  if [ -n "$ext" ]; then printf '%s.%s' "$base" "${ext:0:3}"; else printf '%s' "$base"; fi
+}
+
+# case KIND ID NAME EXPECTED INPUT-FILE
+add_case() {
+  n=$((n + 1))
+  kinds[$n]=$1; ids[$n]=$2; names[$n]=$3; expects[$n]=$4
+  cp "$5" "$work/d/I$n.TXT"
+  printf 'C:\r\ncd \\%s\r\nD:\\ZARN.EXE < D:\\I%d.TXT > D:\\O%d.TXT\r\n' "$2" $n $n >> "$bat"
+}
+
+expected_for() {
+  local dos=${1%.out}.dos.out
+  if [ -f "$dos" ]; then printf '%s' "$dos"; else printf '%s' "$1"; fi
+}
+
+# Script tests: the script and what its setup makes, the command line typed.
+i=0
+for script in "$top"/tests/scripts/*.zsc; do
+  i=$((i + 1)); id=$(printf 'S%02d' $i)
+  name=$(basename "$script" .zsc)
+  short=$(short_name "$name.zsc")
+  mkdir -p "$work/c/$id"
+  cp "$script" "$work/c/$id/$short"
+  setup=${script%.zsc}.setup.sh
+  if [ -f "$setup" ]; then (cd "$work/c/$id" && bash "$setup") || echo "setup of $name failed"; fi
+  # A DOS folder has no dot-files (the host's hidden files); DOSBox would
+  # show them under mangled names.
+  find "$work/c/$id" -name '.*' -type f -delete
+  args=$(sed -n '1s/^; args: //p' "$script" | tr -d '\r')
+  line=$short; [ -n "$args" ] && line="$short $args"
+  printf '%s\r\n' "$line" > "$work/input"
+  longs[$((n + 1))]=$short
+  add_case script "$id" "$name" "$(expected_for "${script%.zsc}.out")" "$work/input"
+done
+
+# Examples: every file of examples/ with fixed times, the input as typed.
+i=0
+for example in "$top"/examples/*.zsc; do
+  i=$((i + 1)); id=$(printf 'E%02d' $i)
+  name=$(basename "$example" .zsc)
+  mkdir -p "$work/c/$id"
+  for f in "$top"/examples/*; do
+    [ -f "$f" ] && cp "$f" "$work/c/$id/$(short_name "$(basename "$f")")"
+  done
+  touch -d '2009-03-03 14:05:00' "$work/c/$id"/*
+  if [ -f "$top/examples/input/$name.in" ]; then
+    cp "$top/examples/input/$name.in" "$work/input"
+  else
+    printf '%s\r\n' "$(short_name "$name.zsc")" > "$work/input"
+  fi
+  expected=$top/examples/expected/$name.out
+  [ -f "$expected" ] && expected=$(expected_for "$expected") || expected=""
+  add_case example "$id" "$name" "$expected" "$work/input"
+done
+
+# Sessions: lines typed at the prompt, with CHILD.COM and the files of the
+# folder sessions/NAME (when there is one) at hand.
+i=0
+for session in "$here"/sessions/*.in; do
+  [ -f "$session" ] || continue
+  i=$((i + 1)); id=$(printf 'T%02d' $i)
+  name=$(basename "$session" .in)
+  mkdir -p "$work/c/$id"
+  cp "$child" "$work/c/$id/CHILD.COM"
+  [ -d "${session%.in}" ] && cp "${session%.in}"/* "$work/c/$id/"
+  cp "$session" "$work/input"
+  add_case session "$id" "$name" "${session%.in}.out" "$work/input"
+done
+printf 'C:\r\ncd \\\r\n' >> "$bat"
+
+start=$(date +%s.%N)
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 dosbox -conf "$here/dosbox.conf" \
+  -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\ALL.BAT" -c exit > "$work/dosbox.log" 2>&1
+end=$(date +%s.%N)
+
+pass=0; fail=0
+for k in $(seq 1 $n); do
+  kind=${kinds[$k]}; id=${ids[$k]}; name=${names[$k]}; expected=${expects[$k]}
+  raw=$work/d/O$k.TXT
+  label="$kind $name"
+  if [ ! -f "$raw" ]; then echo "FAIL $label: no output"; fail=$((fail + 1)); continue; fi
+  case $kind in
+    script) tail -n +5 "$raw" | head -c -2 > "$work/actual" ;;
+    example | session) tail -n +3 "$raw" > "$work/actual" ;;
+  esac
+  if [ "$kind" = example ] && grep -a -q "Error running script" "$raw"; then
+    echo "FAIL $label: the example stopped with an error"; fail=$((fail + 1)); continue
+  fi
+  if [ -z "$expected" ]; then echo "ran  $label"; pass=$((pass + 1)); continue; fi
+  LC_ALL=C
+  text=$(cat "$work/actual"; printf x); text=${text%x}
+  text=${text//"C:\\$id"/<DIR>}
+  # A long script name was copied as its 8.3 form: read back as the name.
+  short=${longs[$k]:-}
+  if [ -n "$short" ] && [ "$short" != "$name.zsc" ]; then
+    text=${text//"<DIR>\\$short"/"<DIR>\\$name.zsc"}
+    text=${text//"<DIR>\\${short^^}"/"<DIR>\\${name^^}.ZSC"}
+  fi
+  printf '%s' "$text" > "$work/actual"
+  if cmp -s "$work/actual" "$expected"; then
+    echo "pass $label"; pass=$((pass + 1))
+  else
+    echo "FAIL $label: output differs from ${expected#"$top"/}:"
+    diff <(cat -A "$expected") <(cat -A "$work/actual") | head -20
+    cp "$work/actual" "$work/actual.$name"
+    fail=$((fail + 1))
+  fi
+done
+printf '%d passed, %d failed: %d cases in one DOSBox session of %s s\n' $pass $fail $n \
+  "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
+if [ $fail -gt 0 ]; then keep=1; echo "work folder kept: $work"; exit 1; fi
+exit 0

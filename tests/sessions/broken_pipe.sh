@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# broken_pipe.sh ZARN
+# When the reader of zarn's standard output goes away (`zarn | head -1`),
+# zarn does not die of SIGPIPE: the running script stops, its files are
+# closed with every line it wrote whole, and the shell exits 0. A script
+# printing without end stops too, also under zsc. Past the file size limit
+# a write fails (EFBIG) instead of killing the shell with SIGXFSZ.
+source "$(dirname "$0")/lib.sh"
+session_begin "$1"
+
+cat > LOG.ZSC <<'ZSC'
+sub main()
+  h = open("log.txt", "in-out-trunc")
+  for i = 1 to 200000
+    writel(h, "log line " # i # " of the script, kept whole")
+    printl("printed line ", i)
+  next
+  close(h)
+end sub
+ZSC
+cat > FOREVER.ZSC <<'ZSC'
+sub main()
+  while 1
+    printl("y")
+  wend
+end sub
+ZSC
+cat > NESTED.ZSC <<'ZSC'
+sub main()
+  h = open("outer.txt", "in-out-trunc")
+  writel(h, "outer before")
+  exec("FOREVER.ZSC")
+  writel(h, "outer after")
+  while 1
+    printl("outer goes on")
+  wend
+end sub
+ZSC
+cat > BIG.ZSC <<'ZSC'
+sub main()
+  h = open("big.txt", "in-out-trunc")
+  line = "0123456789012345678901234567890123456789012345678901234567890123456789"
+  for i = 1 to 1000
+    writel(h, line)
+  next
+  close(h)
+  printl("wrote on")
+end sub
+ZSC
+
+# run INPUT [LINES]: zarn reading INPUT, its output read by `head -n LINES`
+# (1 by default); sets first (head's first line) and code (zarn's status).
+run() {
+  local statuses
+  printf "$1" | timeout 30 "$zarn" 2>"$results/err" | head -n "${2:-1}" > "$results/first"
+  statuses=("${PIPESTATUS[@]}")
+  code=${statuses[1]}
+  first=$(head -n 1 "$results/first")
+}
+check_exit() {
+  if [ "$code" != 0 ]; then
+    echo "FAIL $1: zarn exited with status $code (141 is SIGPIPE, 124 the time-out)"
+    failures=$((failures + 1))
+  fi
+  if [ -s "$results/err" ]; then
+    echo "FAIL $1: zarn wrote to standard error: $(cat "$results/err")"
+    failures=$((failures + 1))
+  fi
+  if [ "$first" != "ZARN Command Interpreter, Version 1.17" ]; then
+    echo "FAIL $1: head saw: $first"
+    failures=$((failures + 1))
+  fi
+}
+# check_log WHAT: every line of log.txt is whole, numbered from 1 on, and
+# the script stopped early. With head -1 the shell may have found its
+# output gone before the script started; then there is no log at all.
+check_log() {
+  rm -f log.txt
+  run 'LOG.ZSC\nEXIT\n' "$2"
+  check_exit "$1"
+  [ -f log.txt ] || [ "$2" = 1 ] || {
+    echo "FAIL $1: LOG.ZSC did not run"
+    failures=$((failures + 1))
+  }
+  [ -f log.txt ] || return
+  local lines bad numbers
+  lines=$(wc -l < log.txt)
+  bad=$(grep -cvE $'^log line [0-9]+ of the script, kept whole\r$' log.txt)
+  numbers=$(sed -E 's/^log line ([0-9]+) .*/\1/' log.txt | tr -d '\r' | tr '\n' ' ')
+  if [ "$lines" -lt 1 ] || [ "$bad" != 0 ] || [ "$(tail -c 1 log.txt | od -An -c | tr -d ' ')" != '\n' ] ||
+    [ "$numbers" != "$(seq 1 "$lines" | tr '\n' ' ')" ]; then
+    echo "FAIL $1: the log is not whole: $lines lines, $bad cut or wrong; its end:"
+    tail -n 3 log.txt | cat -A
+    failures=$((failures + 1))
+  fi
+  [ "$lines" -lt 200000 ] || {
+    echo "FAIL $1: the script ran to its end with nobody reading"
+    failures=$((failures + 1))
+  }
+}
+
+# ---- A script logging and printing ------------------------------------------
+check_log "LOG.ZSC | head -1" 1
+# The reader leaves while the script prints.
+check_log "LOG.ZSC | head -n 12" 12
+
+# ---- Printing without end, also from a nested script -------------------------
+run 'FOREVER.ZSC\nEXIT\n'
+check_exit "FOREVER.ZSC | head -1"
+run 'NESTED.ZSC\n' 12
+check_exit "NESTED.ZSC (exec of FOREVER.ZSC) | head -n 12"
+[ "$(tr -d '\r' < outer.txt)" = "outer before" ] || {
+  echo "FAIL the outer script went on after its output had gone: $(cat -A outer.txt)"
+  failures=$((failures + 1))
+}
+
+# ---- zsc, the program that runs one script, stops the same way --------------
+zsc=$(dirname "$zarn")/zsc
+timeout 30 "$zsc" FOREVER.ZSC 2>"$results/err" | head -n 1 > "$results/first"
+code=${PIPESTATUS[0]}
+first=$(cat "$results/first")
+[ "$code" = 0 ] && [ "$first" = y ] && [ ! -s "$results/err" ] || {
+  echo "FAIL zsc FOREVER.ZSC | head -1: status $code, head saw '$first', errors: $(cat "$results/err")"
+  failures=$((failures + 1))
+}
+
+# ---- The file size limit ---------------------------------------------------
+(ulimit -f 16; printf 'BIG.ZSC\n' | timeout 30 "$zarn" > "$results/raw" 2>&1)
+code=$?
+first=$(head -n 1 "$results/raw")
+check_exit "BIG.ZSC under ulimit -f 16"
+grep -qF 'wrote on' "$results/raw" || {
+  echo "FAIL BIG.ZSC did not go on after the failed writes:"
+  cat "$results/raw"
+  failures=$((failures + 1))
+}
+[ "$(stat -c %s big.txt)" -le 16384 ] || {
+  echo "FAIL big.txt grew past the limit"
+  failures=$((failures + 1))
+}
+session_end
