@@ -187,7 +187,10 @@ u32 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr) {
   return r.ax();
 }
 
-constexpr u32 kHeapMaxKb = 12 * 1024;
+// The heap takes the largest free XMS block up to this (a script with a big
+// array or a thousand nested levels wants several megabytes; the host's
+// budget is 256 MiB).
+constexpr u32 kHeapMaxKb = 32 * 1024;
 
 bool takeExtendedHeap() {
   RealRegs r;
