@@ -8,6 +8,8 @@
 #   - at the prompt it is ignored, and the line typed around it is kept;
 #   - in a long loop (no key being read: SIGQUIT) it raises the break like
 #     Ctrl-C, and the shell lives on; so does a SIGQUIT from outside;
+#   - while a program runs it goes to the program alone (ended by SIGQUIT:
+#     512 + 3), and the script goes on;
 #   - after EXIT, stty -g is what it was before.
 name=breakkey
 source "$(dirname "$0")/tmux_lib.bash"
@@ -19,6 +21,15 @@ sub main()
     printl("")
     printl("got [", s, "] ", len(s))
   wend
+end sub
+ZSC
+sleeper=$(command -v sleep)
+sleeper_dos="C:$(printf '%s' "$sleeper" | tr / '\\')"
+cat > child.zsc <<ZSC
+sub main()
+  printl("child starts")
+  r = exec("$sleeper_dos 30")
+  printl("child gave ", r)
 end sub
 ZSC
 cat > spin.zsc <<'ZSC'
@@ -70,6 +81,15 @@ kill -QUIT "$(cat zarn.pid)"
 wait_for "Error running script '$dos\\spin.zsc' : User break."
 kill -QUIT "$(cat zarn.pid)"  # at the prompt: nothing happens
 sleep 0.2
+
+# ---- a program running ------------------------------------------------------
+tm send-keys -t main 'cls' Enter
+tm send-keys -t main 'child.zsc' Enter
+wait_for 'child starts'
+sleep 0.3
+tm send-keys -t main 'C-\'
+wait_for 'child gave 515'
+pane | grep -qF 'User break' && fail "Ctrl-Break for the program also stopped the script"
 
 # ---- the shell lives on, and puts the terminal back at EXIT ---------------
 tm send-keys -t main 'SETENV SURVIVED yes' Enter
