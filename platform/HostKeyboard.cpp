@@ -40,7 +40,7 @@ constexpr bool kCanPeekPipes = true;
 // Copies up to `n` bytes from the front of pipe `from` into pipe `to`
 // without taking them from `from`; never blocks.
 ssize_t copyFromPipe(int from, int to, size_t n) { return tee(from, to, n, SPLICE_F_NONBLOCK); }
-bool makePeekPipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
+bool makePeekPipe(int fds[2]) { return pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0; }
 #else
 constexpr bool kCanPeekPipes = false;
 ssize_t copyFromPipe(int, int, size_t) {
@@ -99,6 +99,7 @@ void HostKeyboard::removeTaken() {
 bool HostKeyboard::peekPipe(int timeoutMs) {
   removeTaken();
   pos_ = len_ = 0;  // bytes looked at and not taken are still at the front
+  int idleLooks = 0;  // input said ready, yet nothing could be copied
   for (;;) {
     ssize_t n = copyFromPipe(fd_, peekFds_[1], sizeof buf_);
     if (n > 0) {
@@ -117,8 +118,9 @@ bool HostKeyboard::peekPipe(int timeoutMs) {
       return false;
     }
     if (errno == EINTR) continue;
-    if (errno == EAGAIN) {
+    if (errno == EAGAIN && idleLooks < 2) {
       if (!waitForInput(timeoutMs)) return false;
+      ++idleLooks;
       continue;
     }
     // This pipe cannot be looked at: a byte at a time from now on.
