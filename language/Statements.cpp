@@ -40,7 +40,7 @@ bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c
 int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
   Lexer& lx = in.reader();
   NameReference ref;
-  if (!ReadNameReference(in, ref)) return 0;
+  if (!ReadReferenceOfName(in, ref)) return 0;
   switch (lx.code()) {
     case TK_COLON:
       wasLabel = true;

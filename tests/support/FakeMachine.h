@@ -30,8 +30,6 @@ class FakeMachine {
   // Another service in place of the fake one, until the machine goes.
   void use(FileSystem& fs);
   void use(ProgramStarter& starter);
-  void use(Console& other);
-  void use(Clock& other);
 
   // The hand-over around child programs in order: "suspend" and "resume"
   // from the console, "run" from the programs.
