@@ -17,7 +17,7 @@ namespace zarn {
 
 ForFrame* ForFrame::newestLive_ = nullptr;
 
-ForFrame::ForFrame() {
+ForFrame::ForFrame() : LoopFrame(kFor) {
   olderLive_ = newestLive_;
   if (newestLive_) newestLive_->newerLive_ = this;
   newestLive_ = this;

@@ -48,7 +48,8 @@ struct Eval {
   bool walkBroken = false;  // a token was not in the cache
 
   void record(FlatExpression::Kind kind, TokenCode code = 0, i32 value = 0, TokenNote* note = nullptr,
-              const String* name = nullptr) {
+              const String* name = nullptr, const FlatExpression* index = nullptr,
+              Lexer::CachedToken* token = nullptr) {
     if (!flat) return;
     if (kind == FlatExpression::kOperator && flat->count > 1) {
       // An operator right after its right operand takes the operand in.
@@ -62,8 +63,8 @@ struct Eval {
       }
     }
     if (flat->count == FlatExpression::kMaxOps) return dropFlat();
-    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, name};
-    if (kind == FlatExpression::kInteger || kind == FlatExpression::kName) {
+    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, name, index, token};
+    if (kind == FlatExpression::kInteger || kind == FlatExpression::kName || kind == FlatExpression::kElement) {
       if (++flat->depth > FlatExpression::kMaxDepth) return dropFlat();
       if (flat->depth > flat->maxDepth) flat->maxDepth = flat->depth;
     } else if (kind == FlatExpression::kOperator) {
@@ -163,26 +164,30 @@ EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
   if (l.isInt && r.isInt && op != TK_CONCAT) {
     i32& v = l.i;
     const i32 w = r.i;
-    switch (op) {
-      case TK_MUL: v = wrapMul(v, w); break;
-      case TK_DIV:
-      case TK_MOD:
+    // By the low six bits of the code, which tell every operator apart.
+    switch (op & 0x3F) {
+      case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
+      case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
+      case TK_MUL & 0x3F: v = wrapMul(v, w); break;
+      case TK_DIV & 0x3F:
         if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
-        v = op == TK_DIV ? wrapDiv(v, w) : wrapMod(v, w);
+        v = wrapDiv(v, w);
         break;
-      case TK_PLUS: v = wrapAdd(v, w); break;
-      case TK_MINUS: v = wrapSub(v, w); break;
-      case TK_BITAND: v = (i32)((u32)v & (u32)w); break;
-      case TK_BITOR: v = (i32)((u32)v | (u32)w); break;
-      case TK_BITXOR: v = (i32)((u32)v ^ (u32)w); break;
-      case TK_EQ: v = v == w; break;
-      case TK_NE: v = v != w; break;
-      case TK_LT: v = v < w; break;
-      case TK_GT: v = v > w; break;
-      case TK_LE: v = v <= w; break;
-      case TK_GE: v = v >= w; break;
-      case TK_AND: v = (v != 0) && (w != 0); break;
-      default: v = (v != 0) || (w != 0); break;  // TK_OR
+      case TK_MOD & 0x3F:
+        if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
+        v = wrapMod(v, w);
+        break;
+      case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
+      case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
+      case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
+      case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
+      case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
+      case TK_EQ & 0x3F: v = v == w; break;
+      case TK_NE & 0x3F: v = v != w; break;
+      case TK_LT & 0x3F: v = v < w; break;
+      case TK_GT & 0x3F: v = v > w; break;
+      case TK_LE & 0x3F: v = v <= w; break;
+      default: v = v >= w; break;  // TK_GE
     }
     return settle(e, l);
   }
@@ -230,10 +235,24 @@ __attribute__((noinline)) int applyToVariables(Eval& e, TokenCode op, Value& l, 
 
 int logical(Eval& e, Value& v);
 
+// name "[" index "]" read with an integer index, `token` the name's: into
+// the flat form when the index has one.
+void recordElement(Eval& e, TokenNote* note, Lexer::CachedToken* token) {
+  Lexer::CachedToken* bracket = e.lx.cachedAfter(token);
+  Lexer::CachedToken* first = bracket ? e.lx.cachedAfter(bracket) : nullptr;
+  TokenNote* start = first ? NoteAt(e.in, (i32)first->slot) : nullptr;
+  if (!start || !start->flat) return e.dropFlat();
+  e.record(FlatExpression::kElement, 0, 0, note, &token->text, start->flat, token);
+}
+
 // A reference or a call, with its identifier current; or with the token
 // after it current when `name` (the identifier's text in the token cache) is
 // given, with its note. The reader is current.
-__attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note) {
+//
+// `token` is the identifier's entry in the token cache (null when it has
+// none): an element whose index has a flat form goes into the flat form.
+__attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note,
+                                          Lexer::CachedToken* token) {
   Interpreter& in = e.in;
   Lexer& lx = e.lx;
   NameReference ref;
@@ -250,7 +269,7 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     const String* text = ref.fullText();
     Variable* destination = v.place();
     if (!text || !destination) return outOfMemory(in);
-    if (!CallSubroutine(in, text->c_str(), *destination, ref.note)) return 0;
+    if (!CallSubroutine(in, text->c_str(), *destination, ref.note, !e.eager)) return 0;
     // A plain integer goes on in machine form.
     if (!e.eager && destination->type() == VT_INTEGER && !destination->members().first() &&
         !destination->attachment())
@@ -267,6 +286,8 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
   } else {
     if (ref.note && ref.cachedName && !ref.element[0] && !ref.whole)
       e.record(FlatExpression::kName, 0, 0, ref.note, ref.cachedName);
+    else if (e.flat && ref.note && ref.element[0] && ref.elementHashKnown && token)
+      recordElement(e, ref.note, token);
     else
       e.dropFlat();
     Variable* var = nullptr;
@@ -298,11 +319,11 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
             return takeVariable(e, v, *known) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
           }
           e.sync();
-          return nameOperand(e, v, &t->text, note);
+          return nameOperand(e, v, &t->text, note, t);
         }
       }
       e.sync();
-      return nameOperand(e, v, nullptr, nullptr);
+      return nameOperand(e, v, nullptr, nullptr, t && t->plain ? t : nullptr);
     }
     case TK_REAL: {
       e.dropFlat();
@@ -425,7 +446,10 @@ namespace {
 // A later run of an expression from its flat form, with its first token
 // current: the operands in order, each operator applied as its right operand
 // is known, as the descent does.
-int runFlat(Eval& e, const FlatExpression& f, Value& target) {
+int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note, Lexer::CachedToken* token);
+
+// `nested` for the index of an element: the reader stays where it is.
+int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
@@ -447,6 +471,29 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target) {
           ok = 0;
         else if (!stack[++n]->take(*var))
           ok = fail(e, ERR_OUT_OF_MEMORY);
+        break;
+      }
+      case FlatExpression::kElement: {
+        Value index;
+        Variable* array = nullptr;
+        if (!runFlat(e, *op->index, index, true)) {
+          ok = 0;
+        } else if (!index.isInt) {
+          // Any other index is the descent's, from the name on (the index
+          // is read again: being flat, it runs no call).
+          e.lx.takeCached(op->token);
+          e.lx.nextToken();  // the "["
+          Value& v = *stack[++n];
+          ok = nameOperand(e, v, op->name, op->note, nullptr);
+          e.t = nullptr;
+        } else if (!(array = NotedVariable(*op->note, *e.frame)) &&
+                   !ResolvePlainName(e.in, op->name->c_str(), op->note, array)) {
+          ok = 0;
+        } else if (Variable* element = IntegerElement(e.in, *array, index.i)) {
+          if (!stack[++n]->take(*element)) ok = fail(e, ERR_OUT_OF_MEMORY);
+        } else {
+          ok = 0;
+        }
         break;
       }
       case FlatExpression::kNegate: {
@@ -481,7 +528,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target) {
     }
   }
   for (int k = 1; k < depth; ++k) spare[k - 1].~Value();
-  if (ok) e.lx.takeCached(f.end);
+  if (ok && !nested) e.lx.takeCached(f.end);
   return ok;
 }
 
@@ -497,18 +544,21 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
   }
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   Eval e{in, lx, inPlace || !frame, frame};
-  e.resume();
   // The note of the first token keeps the flat form, or makes it now.
+  Lexer::CachedToken* first = lx.currentCached();
   TokenNote* start = nullptr;
-  if (!e.eager && e.t && ((e.notes && (start = e.notes[e.t->slot])) || (start = NoteAt(in, (i32)e.t->slot)))) {
-    if (start->flat) {
-      e.t = nullptr;
-      if (!runFlat(e, *start->flat, v)) return 0;
+  if (!e.eager && first) {
+    TokenNote* const* notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
+    start = notes ? notes[first->slot] : nullptr;
+    if (start && start->flat) {
+      if (!runFlat(e, *start->flat, v, false)) return 0;
       lx.ungetToken();
       return 1;
     }
-    if (!start->notFlat) e.flat = new FlatExpression();
+    if (!start) start = NoteAt(in, (i32)first->slot);
+    if (start && !start->notFlat) e.flat = new FlatExpression();
   }
+  e.resume();
   if (!logical(e, v)) {
     e.dropFlat();
     return 0;

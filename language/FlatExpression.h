@@ -14,13 +14,17 @@ struct TokenNote;
 struct FlatExpression : HeapObject {
   // kOperatorInteger and kOperatorName apply an operator whose right operand
   // is that integer or name.
-  enum Kind : u8 { kInteger, kName, kNegate, kOperator, kOperatorInteger, kOperatorName };
+  // kElement is name "[" index "]" where the index has a flat form of its
+  // own.
+  enum Kind : u8 { kInteger, kName, kElement, kNegate, kOperator, kOperatorInteger, kOperatorName };
   struct Op {
     Kind kind;
     TokenCode code;          // kOperator
     i32 value;               // kInteger
     TokenNote* note;         // kName: the name's note
-    const String* name;      // kName: its text, in the token cache
+    const String* name;      // kName, kElement: its text, in the token cache
+    const FlatExpression* index;  // kElement
+    Lexer::CachedToken* token;    // kElement: the name's token
   };
   static constexpr int kMaxOps = 24;
   static constexpr int kMaxDepth = 6;  // operands waiting for their operator, the first included

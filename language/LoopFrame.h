@@ -12,13 +12,20 @@ class LoopFrame : public ListNode {
   static constexpr u16 kAny = 2;
 
   SourcePosition position;  // where the next turn starts reading
-  virtual u16 kind() const = 0;
+  // kFor or kWhile: a field, read by every NEXT and WEND.
+  u16 kind() const { return kind_; }
+
+ protected:
+  explicit LoopFrame(u16 kind) : kind_(kind) {}
+
+ private:
+  const u16 kind_;
 };
 
 // position: right after the WHILE keyword, where the condition starts.
 class WhileFrame : public LoopFrame {
  public:
-  u16 kind() const override { return kWhile; }
+  WhileFrame() : LoopFrame(kWhile) {}
 };
 
 // position: the start of the line after the FOR statement.
@@ -31,7 +38,6 @@ class ForFrame : public LoopFrame {
  public:
   ForFrame();
   ~ForFrame() override;
-  u16 kind() const override { return kFor; }
 
   void setCounter(Variable* v);
   Variable* counter() const { return counter_; }

@@ -317,6 +317,13 @@ int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variabl
   return resolveName(in, name, note, out);
 }
 
+Variable* IntegerElement(Interpreter& in, Variable& array, i32 index) {
+  char name[kElementNameSize];
+  IntegerElementName(index, name);
+  const u32 hash = IntegerElementHash(index, name);
+  return findOrCreate(in, array.members(), name, &hash);
+}
+
 int ReadIndexParts(Interpreter& in, String& text) {
   if (!readIndexParts(in, text)) return 0;
   in.reader().ungetToken();

@@ -51,6 +51,17 @@ int ReadNameReference(Interpreter& in, NameReference& ref);
 // or name), note and generation, and the token after the identifier is
 // current.
 int ReadNameReferenceRest(Interpreter& in, NameReference& ref);
+// The same, with a bare name from the token cache taken here.
+inline int ReadReferenceOfName(Interpreter& in, NameReference& ref) {
+  Lexer& lx = in.reader();
+  if (!lx.plainCachedName() || lx.tokenHeldBack()) return ReadNameReference(in, ref);
+  ref.element[0] = 0;
+  ref.note = NameNote(in);
+  ref.generation = lx.cacheGeneration();
+  ref.cachedName = &lx.text();
+  if (lx.nextToken() != TK_LBRACKET) return 1;
+  return ReadNameReferenceRest(in, ref);
+}
 // Finds (or makes) the variable `ref` names. A call frame must exist.
 int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out);
 // The variable a bare name's note gives in the call `frame`: the one it
@@ -67,6 +78,9 @@ inline Variable* NotedVariable(TokenNote& note, CallFrame& frame) {
 // The variable a bare name without dots names in the running call, found
 // through its note when it has one (and noted there).
 int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out);
+// The element [index] of `array`, made when missing; null (reported) when
+// memory runs out.
+Variable* IntegerElement(Interpreter& in, Variable& array, i32 index);
 // NotedVariable for a reference that is a bare name, in the running call.
 inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
   if (!ref.note || ref.element[0] || ref.whole) return nullptr;

@@ -40,7 +40,7 @@ bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c
 int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
   Lexer& lx = in.reader();
   NameReference ref;
-  if (!ReadNameReference(in, ref)) return 0;
+  if (!ReadReferenceOfName(in, ref)) return 0;
   switch (lx.code()) {
     case TK_COLON:
       wasLabel = true;
@@ -48,7 +48,7 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
     case TK_LPAREN: {
       const String* text = ref.fullText();
       if (!text) break;
-      return CallSubroutine(in, text->c_str(), body.scratch, ref.note);
+      return CallSubroutine(in, text->c_str(), body.scratch, ref.note, true);
     }
     case TK_EQ: {
       // A name already resolved in this call names the same variable after

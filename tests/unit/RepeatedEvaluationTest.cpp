@@ -1,5 +1,6 @@
 // Expressions that run again (in loops and calls) are read from the token
-// cache and integer-only ones take a shorter path through the evaluator.
+// cache, and those of integers, names and operators run from the flat form
+// their first complete run left.
 // Each case here is evaluated once on a line that runs once, and then on a
 // line that runs several times: every run must print the same, values and
 // error reports alike, and the statement after the expression must go on
@@ -107,6 +108,51 @@ TEST(RepeatedEvaluation, FollowsValuesThatChangeType) {
   EXPECT_EQ(h.run("T.ZSC"),
             "17\n28\n38\n40\n5\n10\n"
             "Error running script 'C:\\WORK\\T.ZSC' (line 19) : Divide by zero.\r\n");
+}
+
+// An element read in a flat form whose index stops being an integer: the
+// element is the one the text names, and the reference goes on as written.
+TEST(RepeatedEvaluation, FollowsElementIndexesThatChangeType) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  list[1] = 10\n"
+            "  list[2] = 20\n"
+            "  list[\"x\"] = 30\n"
+            "  list[\"2.5\"] = 7\n"
+            "  k = 1\n"
+            "  for i = 1 to 7\n"
+            "    r = 1 + list[k] * 2 - -list[i % 2 + 1]\n"
+            "    printl(k, \" \", r)\n"
+            "    if i = 3\n"
+            "      k = \"x\"\n"
+            "    elseif i = 5\n"
+            "      k = 2.5\n"
+            "    else\n"
+            "      k = 2\n"
+            "    end if\n"
+            "  next\n"
+            "  printl(unset[3] + 1, \" \", len(list[\"x\"]))\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "1 41\n2 51\n2 61\nx 71\n2 61\n2.5 25\n2 61\n1 2\n");
+}
+
+// An argument that begins with an empty operand "()" gives the argument
+// before it again, in calls of built-ins and of subroutines alike; the
+// first argument has none before it.
+TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 2\n"
+            "    printl(both(3, ()), \" \", both(4, -()), \" \", both(5, (())), \" \", mid(\"abcdef\", 2, ()),"
+            " \" \", mid(\"abcdef\", 3, -() + 5), \" \", len(()), \" \", mid(\"xyz\", (), 1), \"|\")\n"
+            "  next\n"
+            "end sub\n"
+            "sub both(a, b)\n"
+            "  return a # \"/\" # b\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
 }
 
 // After a short-path expression the reader stands where the general path
