@@ -17,7 +17,6 @@ namespace zarn {
 
 namespace {
 
-
 int outOfMemory(Interpreter& in) {
   reportErrorHere(in, ERR_OUT_OF_MEMORY);
   return 0;
@@ -48,8 +47,7 @@ struct Eval {
   bool walkBroken = false;  // a token was not in the cache
 
   void record(FlatExpression::Kind kind, TokenCode code = 0, i32 value = 0, TokenNote* note = nullptr,
-              const String* name = nullptr, const FlatExpression* index = nullptr,
-              Lexer::CachedToken* token = nullptr) {
+              Lexer::CachedToken* token = nullptr, const FlatExpression* index = nullptr) {
     if (!flat) return;
     if (kind == FlatExpression::kOperator && flat->count > 1) {
       // An operator right after its right operand takes the operand in.
@@ -63,7 +61,7 @@ struct Eval {
       }
     }
     if (flat->count == FlatExpression::kMaxOps) return dropFlat();
-    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, name, index, token};
+    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, token, index};
     if (kind == FlatExpression::kInteger || kind == FlatExpression::kName || kind == FlatExpression::kElement) {
       if (++flat->depth > FlatExpression::kMaxDepth) return dropFlat();
       if (flat->depth > flat->maxDepth) flat->maxDepth = flat->depth;
@@ -242,7 +240,7 @@ void recordElement(Eval& e, TokenNote* note, Lexer::CachedToken* token) {
   Lexer::CachedToken* first = bracket ? e.lx.cachedAfter(bracket) : nullptr;
   TokenNote* start = first ? NoteAt(e.in, (i32)first->slot) : nullptr;
   if (!start || !start->flat) return e.dropFlat();
-  e.record(FlatExpression::kElement, 0, 0, note, &token->text, start->flat, token);
+  e.record(FlatExpression::kElement, 0, 0, note, token, start->flat);
 }
 
 // A reference or a call, with its identifier current; or with the token
@@ -270,7 +268,6 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     Variable* destination = v.place();
     if (!text || !destination) return outOfMemory(in);
     if (!CallSubroutine(in, text->c_str(), *destination, ref.note, !e.eager)) return 0;
-    // A plain integer goes on in machine form.
     if (!e.eager && destination->type() == VT_INTEGER && !destination->members().first() &&
         !destination->attachment())
       v.setInt(destination->intValue());
@@ -284,8 +281,8 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     Variable* target = v.place();
     ok = text && target ? readInitialiserReference(in, *text, *target) : outOfMemory(in);
   } else {
-    if (ref.note && ref.cachedName && !ref.element[0] && !ref.whole)
-      e.record(FlatExpression::kName, 0, 0, ref.note, ref.cachedName);
+    if (ref.note && token && !ref.element[0] && !ref.whole)
+      e.record(FlatExpression::kName, 0, 0, ref.note, token);
     else if (e.flat && ref.note && ref.element[0] && ref.elementHashKnown && token)
       recordElement(e, ref.note, token);
     else
@@ -315,7 +312,7 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
           e.next();
           TokenCode next = e.code();
           if (next != TK_LPAREN && next != TK_LBRACKET) {
-            e.record(FlatExpression::kName, 0, 0, note, &t->text);
+            e.record(FlatExpression::kName, 0, 0, note, t);
             return takeVariable(e, v, *known) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
           }
           e.sync();
@@ -378,8 +375,6 @@ EVAL_INLINE int unary(Eval& e, Value& v) {
   return 1;
 }
 
-// The levels below: a level's temporary is made when its first operator is
-// met, and most operands meet none.
 EVAL_INLINE bool isMultiplicative(TokenCode op) { return op == TK_MUL || op == TK_DIV || op == TK_MOD; }
 EVAL_INLINE bool isAdditive(TokenCode op) {
   return op == TK_PLUS || op == TK_MINUS || op == TK_CONCAT || op == TK_BITAND || op == TK_BITOR ||
@@ -467,7 +462,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
         break;
       case FlatExpression::kName: {
         Variable* var = NotedVariable(*op->note, *e.frame);
-        if (!var && !ResolvePlainName(e.in, op->name->c_str(), op->note, var))
+        if (!var && !ResolvePlainName(e.in, op->token->text.c_str(), op->note, var))
           ok = 0;
         else if (!stack[++n]->take(*var))
           ok = fail(e, ERR_OUT_OF_MEMORY);
@@ -484,10 +479,10 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
           e.lx.takeCached(op->token);
           e.lx.nextToken();  // the "["
           Value& v = *stack[++n];
-          ok = nameOperand(e, v, op->name, op->note, nullptr);
+          ok = nameOperand(e, v, &op->token->text, op->note, nullptr);
           e.t = nullptr;
         } else if (!(array = NotedVariable(*op->note, *e.frame)) &&
-                   !ResolvePlainName(e.in, op->name->c_str(), op->note, array)) {
+                   !ResolvePlainName(e.in, op->token->text.c_str(), op->note, array)) {
           ok = 0;
         } else if (Variable* element = IntegerElement(e.in, *array, index.i)) {
           if (!stack[++n]->take(*element)) ok = fail(e, ERR_OUT_OF_MEMORY);
@@ -517,7 +512,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
         break;
       case FlatExpression::kOperatorName: {
         Variable* var = NotedVariable(*op->note, *e.frame);
-        if (!var && !ResolvePlainName(e.in, op->name->c_str(), op->note, var))
+        if (!var && !ResolvePlainName(e.in, op->token->text.c_str(), op->note, var))
           ok = 0;
         else if (!operand.take(*var))
           ok = fail(e, ERR_OUT_OF_MEMORY);
