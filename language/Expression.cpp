@@ -157,36 +157,42 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
 // the operators of Variable.
 int applyToVariables(Eval& e, TokenCode op, Value& l, Value& r);
 
+// v = v op w on plain integers; false for a zero divisor and for joining
+// texts, which are not integer operations.
+EVAL_INLINE bool applyIntegers(TokenCode op, i32& v, i32 w) {
+  // By the low six bits of the code, which tell every operator apart.
+  switch (op & 0x3F) {
+    case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
+    case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
+    case TK_MUL & 0x3F: v = wrapMul(v, w); break;
+    case TK_DIV & 0x3F:
+      if (w == 0) return false;
+      v = wrapDiv(v, w);
+      break;
+    case TK_MOD & 0x3F:
+      if (w == 0) return false;
+      v = wrapMod(v, w);
+      break;
+    case TK_CONCAT & 0x3F: return false;
+    case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
+    case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
+    case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
+    case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
+    case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
+    case TK_EQ & 0x3F: v = v == w; break;
+    case TK_NE & 0x3F: v = v != w; break;
+    case TK_LT & 0x3F: v = v < w; break;
+    case TK_GT & 0x3F: v = v > w; break;
+    case TK_LE & 0x3F: v = v <= w; break;
+    default: v = v >= w; break;  // TK_GE
+  }
+  return true;
+}
+
 EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
   e.record(FlatExpression::kOperator, op);
   if (l.isInt && r.isInt && op != TK_CONCAT) {
-    i32& v = l.i;
-    const i32 w = r.i;
-    // By the low six bits of the code, which tell every operator apart.
-    switch (op & 0x3F) {
-      case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
-      case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
-      case TK_MUL & 0x3F: v = wrapMul(v, w); break;
-      case TK_DIV & 0x3F:
-        if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
-        v = wrapDiv(v, w);
-        break;
-      case TK_MOD & 0x3F:
-        if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
-        v = wrapMod(v, w);
-        break;
-      case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
-      case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
-      case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
-      case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
-      case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
-      case TK_EQ & 0x3F: v = v == w; break;
-      case TK_NE & 0x3F: v = v != w; break;
-      case TK_LT & 0x3F: v = v < w; break;
-      case TK_GT & 0x3F: v = v > w; break;
-      case TK_LE & 0x3F: v = v <= w; break;
-      default: v = v >= w; break;  // TK_GE
-    }
+    if (!applyIntegers(op, l.i, r.i)) return fail(e, ERR_DIVIDE_BY_ZERO);
     return settle(e, l);
   }
   return applyToVariables(e, op, l, r);
@@ -443,8 +449,70 @@ namespace {
 // is known, as the descent does.
 int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note, Lexer::CachedToken* token);
 
+EVAL_INLINE bool isPlainInteger(const Variable& v) {
+  return v.type() == VT_INTEGER && !v.members().first() && !v.attachment();
+}
+
+// A flat form whose values are plain integers all through, computed on
+// machine integers alone: false, with nothing changed, at any other value, a
+// divisor 0, a name not yet found in this call or an element not yet made,
+// for the general run to start again.
+bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out);
+
+EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
+  i32 stack[FlatExpression::kMaxDepth];
+  int n = -1;
+  for (const FlatExpression::Op* op = f.ops; op != f.ops + f.count; ++op) {
+    Variable* var;
+    switch (op->kind) {
+      case FlatExpression::kInteger:
+        stack[++n] = op->value;
+        break;
+      case FlatExpression::kName:
+        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var)) return false;
+        stack[++n] = var->intValue();
+        break;
+      case FlatExpression::kElement: {
+        i32 index;
+        if (!runIntegersOf(e, *op->index, index) || !(var = NotedVariable(*op->note, *e.frame)) ||
+            !(var = ExistingIntegerElement(*var, index)) || !isPlainInteger(*var))
+          return false;
+        stack[++n] = var->intValue();
+        break;
+      }
+      case FlatExpression::kNegate:
+        stack[n] = wrapNeg(stack[n]);
+        break;
+      case FlatExpression::kOperator:
+        if (!applyIntegers(op->code, stack[n - 1], stack[n])) return false;
+        --n;
+        break;
+      case FlatExpression::kOperatorInteger:
+        if (!applyIntegers(op->code, stack[n], op->value)) return false;
+        break;
+      case FlatExpression::kOperatorName:
+        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var) ||
+            !applyIntegers(op->code, stack[n], var->intValue()))
+          return false;
+        break;
+    }
+  }
+  out = stack[0];
+  return true;
+}
+
+__attribute__((noinline)) bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out) {
+  return runIntegers(e, f, out);
+}
+
 // `nested` for the index of an element: the reader stays where it is.
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
+  i32 value;
+  if (runIntegers(e, f, value)) {
+    target.setInt(value);
+    if (!nested) e.lx.takeCached(f.end);
+    return 1;
+  }
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);

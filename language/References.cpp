@@ -302,6 +302,12 @@ int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variabl
   return resolveName(in, name, note, out);
 }
 
+Variable* ExistingIntegerElement(Variable& array, i32 index) {
+  char name[kElementNameSize];
+  IntegerElementName(index, name);
+  return static_cast<Variable*>(array.members().findByName(name, IntegerElementHash(index, name)));
+}
+
 Variable* IntegerElement(Interpreter& in, Variable& array, i32 index) {
   char name[kElementNameSize];
   IntegerElementName(index, name);

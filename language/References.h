@@ -79,6 +79,8 @@ int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variabl
 // The element [index] of `array`, made when missing; null (reported) when
 // memory runs out.
 Variable* IntegerElement(Interpreter& in, Variable& array, i32 index);
+// The element [index] of `array` when it exists, else null.
+Variable* ExistingIntegerElement(Variable& array, i32 index);
 // NotedVariable for a reference that is a bare name, in the running call.
 inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
   if (!ref.note || ref.element[0] || ref.whole) return nullptr;
