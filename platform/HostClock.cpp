@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/HostServices.h"
+#include "platform/PeriodicPoll.h"
 
 namespace zarn {
 
@@ -26,16 +27,25 @@ void HostClock::now(DateTime& out) {
   out.second = local.tm_sec;
 }
 
+namespace {
+// The longest nap between looks at the periodic poll: the render tick's
+// interval, so the terminal is drawn (after a resize, say) while a script
+// sleeps. The tick's signal may go to another thread and not end the nap.
+constexpr u64 kNapMs = 40;
+}  // namespace
+
 void HostClock::waitUntil(u64 deadline) {
   for (;;) {
     u64 now = monotonicMs();
     if (now >= deadline) return;
     u64 left = deadline - now;
+    if (left > kNapMs) left = kNapMs;
     timespec ts;
-    ts.tv_sec = (time_t)(left / 1000u);
-    ts.tv_nsec = (long)(left % 1000u) * 1000000L;
+    ts.tv_sec = 0;
+    ts.tv_nsec = (long)left * 1000000L;
     // EINTR or not, the loop measures again and sleeps what is left.
     nanosleep(&ts, nullptr);
+    periodicPoll();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Memory.h"
 #include "platform/DosWildcard.h"
+#include "platform/FindListing.h"
 #include "platform/dos/RealMode.h"
 
 namespace zarn {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kCtrlZ = 26;
 constexpr u32 kOrdinaryFiles = 0;  // find: no hidden, system, volume or folder entries
+constexpr u8 kNotOrdinary = 0x02 | 0x04 | 0x08 | 0x10;  // hidden, system, volume, folder
 
 // DOS's find record (the disk transfer area) as 4Eh and 4Fh fill it.
 struct __attribute__((packed)) FindArea {
@@ -24,75 +26,72 @@ struct __attribute__((packed)) FindArea {
   char name[13];
 };
 
-int compareIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    u8 x = asciiUpper((u8)*a), y = asciiUpper((u8)*b);
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
-  }
-}
-
 // A file in DOS text mode over a handle: reads drop carriage returns and
-// end at a Ctrl-Z; writes turn each line feed into CR LF. Positions count
-// the bytes on disk.
+// end at a Ctrl-Z; each line written goes out at once with its line feeds
+// as CR LF and a CR LF at the end. The file's position is kept here and
+// given to DOS before each read and write, so positions count the bytes on
+// disk.
 class DosTextFile final : public TextFile, public HeapObject {
  public:
   DosTextFile(u16 handle, bool writable, FileSystem& errors)
       : handle_(handle), writable_(writable), errors_(errors) {}
-  ~DosTextFile() override {
-    flushWrites();
-    dosCall(0x3E00, handle_);
-  }
+  ~DosTextFile() override { dosCall(0x3E00, handle_); }
 
   int getByte() override {
-    if (writeLength_ && !flushWrites()) return -1;
     for (;;) {
-      if (readPosition_ >= readLength_) {
-        base_ += (i32)readLength_;
-        readPosition_ = readLength_ = 0;
-        RealRegs r = dosCall(0x3F00, handle_, sizeof buffer_, transferOffset());
-        if (r.carry()) return fail(r.ax()), -1;
-        if (r.ax() == 0) return -1;
-        readLength_ = r.ax();
-        std::memcpy(buffer_, transferBuffer(), readLength_);
+      if (position_ < bufferStart_ || position_ >= bufferStart_ + bufferLength_) {
+        if (!fill()) return -1;  // a read at the end asks DOS again next time
       }
-      u8 c = (u8)buffer_[readPosition_];
+      u8 c = (u8)buffer_[position_ - bufferStart_];
       if (c == kCtrlZ) return -1;  // stays on the Ctrl-Z: every later read ends there too
-      ++readPosition_;
+      ++position_;
       if (c == '\r') continue;
       return c;
     }
   }
 
-  bool write(const char* data, size_t n) override {
+  bool writeLine(const char* data, size_t n) override {
+    if (error_ != 0) {
+      errors_.setLastError(error_);
+      return false;
+    }
     if (!writable_) return fail(5);
-    if (readLength_ && !seekRaw(base_ + (i32)readPosition_)) return false;
-    for (size_t i = 0; i < n; ++i) {
-      if (data[i] == '\n' && !put('\r')) return false;
-      if (!put(data[i])) return false;
+    bufferLength_ = 0;  // what was read may be overwritten
+    u32 start = position_;
+    char* out = transferBuffer();
+    size_t k = 0;
+    for (size_t i = 0; i <= n; ++i) {
+      if (k + 2 > kTransferSize || i == n) {
+        if (i == n) {
+          out[k++] = '\r';
+          out[k++] = '\n';
+        }
+        if (!put(k)) {
+          dropPartLine(start);
+          return false;
+        }
+        k = 0;
+        if (i == n) break;
+      }
+      if (data[i] == '\n') out[k++] = '\r';
+      out[k++] = data[i];
     }
     return true;
   }
 
   bool seek(i32 pos) override {
     if (pos < 0) return fail(1);
-    if (!flushWrites()) return false;
-    return seekRaw(pos);
+    position_ = (u32)pos;
+    return true;
   }
 
-  i32 tell() override {
-    if (!flushWrites()) return -1;
-    return base_ + (i32)readPosition_;
-  }
+  i32 tell() override { return position_ > 0x7FFFFFFFu ? 0x7FFFFFFF : (i32)position_; }
 
   i32 length() override {
-    i32 here = tell();
-    if (here < 0) return -1;
     RealRegs r = dosCall(0x4202, handle_, 0, 0);
     if (r.carry()) return fail(r.ax()), -1;
-    i32 size = (i32)(((r.edx & 0xFFFF) << 16) | (r.eax & 0xFFFF));
-    if (!seekRaw(here)) return -1;
-    return size;
+    u32 size = ((r.edx & 0xFFFF) << 16) | (r.eax & 0xFFFF);
+    return size > 0x7FFFFFFFu ? 0x7FFFFFFF : (i32)size;
   }
 
  private:
@@ -100,42 +99,58 @@ class DosTextFile final : public TextFile, public HeapObject {
     errors_.setLastError(systemErrorFromDos(dosError));
     return false;
   }
-  bool seekRaw(i32 pos) {
-    RealRegs r = dosCall(0x4200, handle_, (u32)pos >> 16, (u32)pos & 0xFFFF);
-    if (r.carry()) return fail(r.ax());
-    base_ = pos;
-    readPosition_ = readLength_ = 0;
-    return true;
+  bool moveTo(u32 pos) {
+    RealRegs r = dosCall(0x4200, handle_, pos >> 16, pos & 0xFFFF);
+    return r.carry() ? fail(r.ax()) : true;
   }
-  bool put(char c) {
-    if (writeLength_ == sizeof buffer_ && !flushWrites()) return false;
-    buffer_[writeLength_++] = c;
-    return true;
-  }
-  bool flushWrites() {
-    if (!writeLength_) return true;
-    std::memcpy(transferBuffer(), buffer_, writeLength_);
-    RealRegs r = dosCall(0x4000, handle_, (u32)writeLength_, transferOffset());
-    size_t wanted = writeLength_;
-    writeLength_ = 0;
+  bool fill() {
+    bufferStart_ = position_;
+    bufferLength_ = 0;
+    if (!moveTo(position_)) return false;
+    RealRegs r = dosCall(0x3F00, handle_, sizeof buffer_, transferOffset());
     if (r.carry()) return fail(r.ax());
-    if (r.ax() != wanted) {
-      errors_.setLastError(32);  // the disk is full
+    bufferLength_ = r.ax();
+    std::memcpy(buffer_, transferBuffer(), bufferLength_);
+    return bufferLength_ > 0;
+  }
+  // The first n bytes of the transfer buffer at the position; a failure
+  // stays with the file.
+  bool put(size_t n) {
+    if (!moveTo(position_)) {
+      error_ = errors_.lastError();
       return false;
     }
-    base_ += (i32)wanted;
+    RealRegs r = dosCall(0x4000, handle_, (u32)n, transferOffset());
+    if (r.carry()) {
+      fail(r.ax());
+      error_ = errors_.lastError();
+      return false;
+    }
+    position_ += r.ax();
+    if (r.ax() != n) {
+      error_ = 32;  // the disk is full
+      errors_.setLastError(error_);
+      return false;
+    }
     return true;
+  }
+  // After a line that went out only in part at the end of the file, the
+  // part is taken back (a write of no bytes cuts the file there), so the
+  // file ends with the last whole line reported as written.
+  void dropPartLine(u32 start) {
+    if (position_ == start) return;
+    if ((u32)length() != position_ || !moveTo(start)) return;
+    RealRegs r = dosCall(0x4000, handle_, 0, transferOffset());
+    if (!r.carry()) position_ = start;
   }
 
   u16 handle_;
   bool writable_;
   FileSystem& errors_;
-  // One buffer, for reading or for writing (never both: a write first
-  // moves the handle to the reading position).
+  int error_ = 0;  // the failure of a write, kept
   char buffer_[2048];
-  size_t readPosition_ = 0, readLength_ = 0;
-  size_t writeLength_ = 0;
-  i32 base_ = 0;  // the file position of buffer_[0]
+  u32 bufferStart_ = 0, bufferLength_ = 0;
+  u32 position_ = 0;
 };
 
 class DosFileSystem final : public FileSystem, public HeapObject {
@@ -181,51 +196,71 @@ class DosFileSystem final : public FileSystem, public HeapObject {
     return true;
   }
 
-  // Each step reads the folder through and takes the smallest matching name
-  // after the one found last, so names come in order and a copy of the
-  // record goes on by itself. hostDir keeps the folder part of the pattern.
+  // The folder is listed once, through DOS's find calls (ordinary files),
+  // with the names the pattern's last component matches; each step then
+  // asks DOS for the entry again, passing over one that is gone.
   bool findFirst(const char* pattern, FindRecord& rec) override {
     const char* name = pattern;
     for (const char* p = pattern; *p; ++p) {
       if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
     }
-    size_t folder = (size_t)(name - pattern);
-    if (folder + 4 >= sizeof rec.hostDir || std::strlen(name) >= sizeof rec.pattern) return fail(3);
-    std::memcpy(rec.hostDir, pattern, folder);
-    std::strcpy(rec.hostDir + folder, "*.*");
-    std::strcpy(rec.pattern, name);
-    rec.name[0] = 0;
-    if (!rec.pattern[0]) return fail(2);
+    if (!*name) return fail(2);
+    size_t folderLength = (size_t)(name - pattern);
+    char folder[kFolderMax + 4];
+    if (folderLength > kFolderMax) return fail(3);
+    std::memcpy(folder, pattern, folderLength);
+    folder[folderLength] = 0;
+    FindListing* listing = FindListing::create(folder);
+    if (!listing) return fail(8);
+    std::strcpy(folder + folderLength, "*.*");
+    setFindArea();
+    RealRegs r;
+    dosPathCall(0x4E00, folder, r, kOrdinaryFiles);
+    bool complete = true;
+    while (!r.carry() && complete) {
+      const char* found = findArea()->name;
+      if (dosWildcardMatch(name, found)) complete = listing->add(found);
+      r = dosCall(0x4F00);
+    }
+    if (!complete) {
+      listing->release();
+      return fail(8);
+    }
+    listing->sort();
+    rec.start(listing);
     return findNext(rec);
   }
 
+  // Each entry is asked for by its path (attributes, then the file's date
+  // and size through a handle): DOS's own search by name reads the whole
+  // folder again for every entry.
   bool findNext(FindRecord& rec) override {
-    FindArea* area = reinterpret_cast<FindArea*>(transferBuffer() + kTransferSize - 256);
-    RealRegs r;
-    r.eax = 0x1A00;
-    r.ds = transferSegment();
-    r.edx = transferOffset(kTransferSize - 256);
-    callReal(0x21, r);
-    FindArea best;
-    bool found = false;
-    dosPathCall(0x4E00, rec.hostDir, r, kOrdinaryFiles);
-    if (r.carry()) return fail(r.ax() == 18 ? 2 : r.ax());
-    while (!r.carry()) {
-      const char* name = area->name;
-      if ((!rec.name[0] || compareIgnoringCase(name, rec.name) > 0) &&
-          (!found || compareIgnoringCase(name, best.name) < 0) && dosWildcardMatch(rec.pattern, name)) {
-        best = *area;
-        found = true;
-      }
-      r = dosCall(0x4F00);
+    FindListing* listing = rec.listing;
+    if (!listing) return fail(18);
+    char path[kFolderMax + 16];
+    size_t folderLength = std::strlen(listing->folder());
+    std::memcpy(path, listing->folder(), folderLength);
+    while (rec.next < listing->count()) {
+      const char* name = listing->name(rec.next++);
+      std::strcpy(path + folderLength, name);
+      RealRegs r;
+      dosPathCall(0x4300, path, r);
+      u8 attrib = (u8)r.ecx;
+      if (r.carry() || (attrib & kNotOrdinary) != 0) continue;
+      dosPathCall(0x3D00, path, r);
+      if (r.carry()) continue;
+      u16 handle = r.ax();
+      RealRegs stamp = dosCall(0x5700, handle);
+      RealRegs end = dosCall(0x4202, handle, 0, 0);
+      dosCall(0x3E00, handle);
+      rec.name = name;
+      rec.attrib = attrib;
+      rec.dosTime = (u16)stamp.ecx;
+      rec.dosDate = (u16)stamp.edx;
+      rec.size = ((end.edx & 0xFFFF) << 16) | (end.eax & 0xFFFF);
+      return true;
     }
-    if (!found) return fail(18);
-    std::strcpy(rec.name, best.name);
-    rec.attrib = best.attrib;
-    rec.dosTime = best.time;
-    rec.dosDate = best.date;
-    rec.size = best.size;
-    return true;
+    return fail(18);  // no more files
   }
 
   TextFile* openText(const char* path, const char* mode) override {
@@ -297,6 +332,19 @@ class DosFileSystem final : public FileSystem, public HeapObject {
   void setLastError(int number) override { lastError_ = number; }
 
  private:
+  // DOS names are short: a folder part longer than this is not a DOS path.
+  static constexpr size_t kFolderMax = 255;
+  static constexpr size_t kFindAreaAt = kTransferSize - 256;
+
+  static FindArea* findArea() { return reinterpret_cast<FindArea*>(transferBuffer() + kFindAreaAt); }
+  static void setFindArea() {
+    RealRegs r;
+    r.eax = 0x1A00;
+    r.ds = transferSegment();
+    r.edx = transferOffset(kFindAreaAt);
+    callReal(0x21, r);
+  }
+
   static bool copy(const char* from, char* out, size_t size) {
     size_t n = std::strlen(from);
     if (n + 1 > size) return false;

@@ -187,13 +187,22 @@ u32 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr) {
   return r.ax();
 }
 
-constexpr u32 kHeapMaxKb = 12 * 1024;
+// The heap takes the largest free XMS block up to this (a script with a big
+// array or a thousand nested levels wants several megabytes; the host's
+// budget is 256 MiB).
+constexpr u32 kHeapMaxKb = 32 * 1024;
+// and leaves a megabyte for child programs that use XMS themselves.
+constexpr u32 kLeftToChildrenKb = 1024;
 
 bool takeExtendedHeap() {
   RealRegs r;
   xmsCall(0x0800, 0, &r);  // the largest free block, in KB
   u32 kb = r.ax();
-  if (kb > kHeapMaxKb) kb = kHeapMaxKb;
+  if (kb > kHeapMaxKb + kLeftToChildrenKb) {
+    kb = kHeapMaxKb;
+  } else if (kb > 4 * kLeftToChildrenKb) {
+    kb -= kLeftToChildrenKb;
+  }
   if (kb < 1024) return false;
   if (xmsCall(0x0900, kb, &r) != 1) return false;
   u16 handle = (u16)r.edx;

@@ -32,19 +32,22 @@ CXXFLAGS := -m32 -march=i386 -Os -std=c++17 -ffreestanding -fno-exceptions -fno-
 all: $(BUILD)/ZARN.EXE
 
 $(BUILD)/ZARN.EXE: $(OBJECTS) platform/dos/runner/Zarn.ld
-	$(LD) -m elf_i386 -T platform/dos/runner/Zarn.ld --defsym STACK_BYTES=$(STACK_BYTES) --gc-sections \
+	@echo "  LD    $@"
+	@$(LD) -m elf_i386 -T platform/dos/runner/Zarn.ld --defsym STACK_BYTES=$(STACK_BYTES) --gc-sections \
 	  --no-warn-rwx-segments -Map $(BUILD)/ZARN.map $(OBJECTS) -o $(BUILD)/ZARN.elf
 	@! objdump -d $(BUILD)/ZARN.elf | grep -E '\s(endbr32|cmov[a-z]*|bswap|cmpxchg[a-z0-9]*|xadd|cpuid|rdtsc|invlpg)\s' \
 	  || { echo "ZARN.elf holds instructions the 386 does not have"; exit 1; }
-	$(OBJCOPY) -O binary $(BUILD)/ZARN.elf $@
+	@$(OBJCOPY) -O binary $(BUILD)/ZARN.elf $@
 	@echo "$@: $$(stat -c %s $@) bytes"
 
 $(OBJ)/%.o: %.cpp
 	@mkdir -p $(dir $@)
-	$(CXX) $(CXXFLAGS) -c $< -o $@
+	@echo "  CXX   $<"
+	@$(CXX) $(CXXFLAGS) -c $< -o $@
 
 $(OBJ)/platform/dos/runner/Runner.o: platform/dos/runner/Runner.S
 	@mkdir -p $(dir $@)
-	$(AS) -m32 -c $< -o $@
+	@echo "  AS    $<"
+	@$(AS) -m32 -c $< -o $@
 
 -include $(OBJECTS:.o=.d)

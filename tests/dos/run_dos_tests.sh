@@ -11,6 +11,8 @@
 #   with the case's folder (C:\Snn, C:\Enn, C:\Tnn) read as <DIR>. Where a
 #   DOS file system gives other output, NAME.dos.out beside NAME.out is the
 #   expected output (docs/dos.md lists why each one differs).
+# - A second, short session on a machine without XMS checks ZARN.EXE's
+#   refusal (message and exit code).
 # Prints one line per case and a summary; exits 1 when any case fails.
 set -u
 exe=$(realpath "$1")
@@ -110,7 +112,19 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 dosbox -conf "$here/dosb
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\ALL.BAT" -c exit > "$work/dosbox.log" 2>&1
 end=$(date +%s.%N)
 
+# The refusal without an XMS driver: a short second session on a machine
+# without one. The message on standard output, then exit code 3 exactly.
+printf '@echo off\r\nD:\\ZARN.EXE > D:\\REFUSAL.TXT\r\nif errorlevel 4 goto done\r\nif errorlevel 3 echo exit code 3>> D:\\REFUSAL.TXT\r\n:done\r\n' > "$work/d/NOXMS.BAT"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$here/noxms.conf" \
+  -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\NOXMS.BAT" -c exit >> "$work/dosbox.log" 2>&1
+
 pass=0; fail=0
+refusal=$(tr -d '\r' < "$work/d/REFUSAL.TXT" 2>/dev/null | sed 's/ *$//')
+if [ "$refusal" = "$(printf 'ZARN needs an XMS driver (HIMEM.SYS).\nexit code 3')" ]; then
+  echo "pass refusal without XMS"; pass=$((pass + 1))
+else
+  echo "FAIL refusal without XMS: [$refusal]"; fail=$((fail + 1))
+fi
 for k in $(seq 1 $n); do
   kind=${kinds[$k]}; id=${ids[$k]}; name=${names[$k]}; expected=${expects[$k]}
   raw=$work/d/O$k.TXT
@@ -143,7 +157,7 @@ for k in $(seq 1 $n); do
     fail=$((fail + 1))
   fi
 done
-printf '%d passed, %d failed: %d cases in one DOSBox session of %s s\n' $pass $fail $n \
+printf '%d passed, %d failed: %d cases in one DOSBox session of %s s, and the refusal\n' $pass $fail $n \
   "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
 if [ $fail -gt 0 ]; then keep=1; echo "work folder kept: $work"; exit 1; fi
 exit 0

@@ -48,9 +48,10 @@ sub main()
 end sub
 ZSC
 
-# run INPUT [LINES]: zarn reading INPUT, its output read by `head -n LINES`
-# (1 by default); sets first (head's first line) and code (zarn's status).
-run() {
+# run_into_head INPUT [LINES]: zarn reading INPUT, its output read by
+# `head -n LINES` (1 by default); sets first (head's first line) and code
+# (zarn's status).
+run_into_head() {
   local statuses
   printf "$1" | timeout 30 "$zarn" 2>"$results/err" | head -n "${2:-1}" > "$results/first"
   statuses=("${PIPESTATUS[@]}")
@@ -59,16 +60,13 @@ run() {
 }
 check_exit() {
   if [ "$code" != 0 ]; then
-    echo "FAIL $1: zarn exited with status $code (141 is SIGPIPE, 124 the time-out)"
-    failures=$((failures + 1))
+    fail "$1: zarn exited with status $code (141 is SIGPIPE, 124 the time-out)"
   fi
   if [ -s "$results/err" ]; then
-    echo "FAIL $1: zarn wrote to standard error: $(cat "$results/err")"
-    failures=$((failures + 1))
+    fail "$1: zarn wrote to standard error: $(cat "$results/err")"
   fi
   if [ "$first" != "ZARN Command Interpreter, Version 1.17" ]; then
-    echo "FAIL $1: head saw: $first"
-    failures=$((failures + 1))
+    fail "$1: head saw: $first"
   fi
 }
 # check_log WHAT: every line of log.txt is whole, numbered from 1 on, and
@@ -76,12 +74,9 @@ check_exit() {
 # output gone before the script started; then there is no log at all.
 check_log() {
   rm -f log.txt
-  run 'LOG.ZSC\nEXIT\n' "$2"
+  run_into_head 'LOG.ZSC\nEXIT\n' "$2"
   check_exit "$1"
-  [ -f log.txt ] || [ "$2" = 1 ] || {
-    echo "FAIL $1: LOG.ZSC did not run"
-    failures=$((failures + 1))
-  }
+  [ -f log.txt ] || [ "$2" = 1 ] || fail "$1: LOG.ZSC did not run"
   [ -f log.txt ] || return
   local lines bad numbers
   lines=$(wc -l < log.txt)
@@ -89,14 +84,10 @@ check_log() {
   numbers=$(sed -E 's/^log line ([0-9]+) .*/\1/' log.txt | tr -d '\r' | tr '\n' ' ')
   if [ "$lines" -lt 1 ] || [ "$bad" != 0 ] || [ "$(tail -c 1 log.txt | od -An -c | tr -d ' ')" != '\n' ] ||
     [ "$numbers" != "$(seq 1 "$lines" | tr '\n' ' ')" ]; then
-    echo "FAIL $1: the log is not whole: $lines lines, $bad cut or wrong; its end:"
+    fail "$1: the log is not whole: $lines lines, $bad cut or wrong; its end:"
     tail -n 3 log.txt | cat -A
-    failures=$((failures + 1))
   fi
-  [ "$lines" -lt 200000 ] || {
-    echo "FAIL $1: the script ran to its end with nobody reading"
-    failures=$((failures + 1))
-  }
+  [ "$lines" -lt 200000 ] || fail "$1: the script ran to its end with nobody reading"
 }
 
 # ---- A script logging and printing ------------------------------------------
@@ -105,14 +96,12 @@ check_log "LOG.ZSC | head -1" 1
 check_log "LOG.ZSC | head -n 12" 12
 
 # ---- Printing without end, also from a nested script -------------------------
-run 'FOREVER.ZSC\nEXIT\n'
+run_into_head 'FOREVER.ZSC\nEXIT\n'
 check_exit "FOREVER.ZSC | head -1"
-run 'NESTED.ZSC\n' 12
+run_into_head 'NESTED.ZSC\n' 12
 check_exit "NESTED.ZSC (exec of FOREVER.ZSC) | head -n 12"
-[ "$(tr -d '\r' < outer.txt)" = "outer before" ] || {
-  echo "FAIL the outer script went on after its output had gone: $(cat -A outer.txt)"
-  failures=$((failures + 1))
-}
+[ "$(tr -d '\r' < outer.txt)" = "outer before" ] ||
+  fail "the outer script went on after its output had gone: $(cat -A outer.txt)"
 
 # ---- zsc, the program that runs one script, stops the same way --------------
 zsc=$(dirname "$zarn")/zsc
@@ -130,12 +119,8 @@ code=$?
 first=$(head -n 1 "$results/raw")
 check_exit "BIG.ZSC under ulimit -f 16"
 grep -qF 'wrote on' "$results/raw" || {
-  echo "FAIL BIG.ZSC did not go on after the failed writes:"
+  fail "BIG.ZSC did not go on after the failed writes:"
   cat "$results/raw"
-  failures=$((failures + 1))
 }
-[ "$(stat -c %s big.txt)" -le 16384 ] || {
-  echo "FAIL big.txt grew past the limit"
-  failures=$((failures + 1))
-}
+[ "$(stat -c %s big.txt)" -le 16384 ] || fail "big.txt grew past the limit"
 session_end

@@ -16,7 +16,5 @@ FakeMachine::~FakeMachine() { setPlatform(saved_); }
 
 void FakeMachine::use(FileSystem& fs) { platform().fs = &fs; }
 void FakeMachine::use(ProgramStarter& starter) { platform().programs = &starter; }
-void FakeMachine::use(Console& other) { platform().console = &other; }
-void FakeMachine::use(Clock& other) { platform().clock = &other; }
 
 }  // namespace zarn

@@ -30,15 +30,14 @@ class FakeMachine {
   // Another service in place of the fake one, until the machine goes.
   void use(FileSystem& fs);
   void use(ProgramStarter& starter);
-  void use(Console& other);
-  void use(Clock& other);
 
-  // The hand-over around child programs in order: "suspend" and "resume"
-  // from the console, "run" from the programs.
+  // The hand-over around child programs in order: "input" from the
+  // keyboard, "suspend" and "resume" from the console, "run" from the
+  // programs.
   std::vector<std::string> events;
 
   FakeConsole console{&events};
-  FakeKeyboard keyboard;
+  FakeKeyboard keyboard{&events};
   FakeClock clock;
   MemoryDisk disk;
   FakePrograms programs{&events};

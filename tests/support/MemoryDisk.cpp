@@ -114,13 +114,6 @@ bool MemoryDisk::putFile(const std::string& path, const std::string& bytes) {
   return true;
 }
 
-const MemoryDisk::File* MemoryDisk::file(const std::string& path) {
-  std::string key;
-  if (!resolve(path.c_str(), key)) return nullptr;
-  auto it = files_.find(key);
-  return it == files_.end() ? nullptr : &it->second;
-}
-
 bool MemoryDisk::resolve(const char* path, std::string& out, bool keepCase) const {
   std::string p(path);
   for (char& c : p) {

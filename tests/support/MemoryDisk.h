@@ -17,11 +17,6 @@ namespace zarn {
 
 class MemoryDisk : public FileSystem {
  public:
-  struct File {
-    std::string bytes;
-    bool readOnly = false;
-  };
-
   MemoryDisk() { clear(); }
 
   // Back to the start: drive C: only, \ and \WORK, no files, C:\WORK current.
@@ -31,15 +26,7 @@ class MemoryDisk : public FileSystem {
   // A file with raw content; the folders on its path are made as needed.
   // False when the path names no drive or is a folder.
   bool putFile(const std::string& path, const std::string& bytes);
-  bool makeFolders(const std::string& path);
-  // The raw content of a file, null when there is none.
-  const File* file(const std::string& path);
   void removeAllFiles() { files_.clear(); }
-
-  // The absolute form of a DOS path, in upper case ("C:\WORK\A.TXT", the
-  // root "C:\"), or with the letter case of `path` when `keepCase` is set;
-  // false when it names no drive or is too long.
-  bool resolve(const char* path, std::string& out, bool keepCase = false) const;
 
   size_t capacity = size_t(1) << 20;
   std::vector<std::string> queried;
@@ -66,6 +53,18 @@ class MemoryDisk : public FileSystem {
 
  private:
   friend class MemoryTextFile;
+
+  struct File {
+    std::string bytes;
+    bool readOnly = false;
+  };
+
+  // The absolute form of a DOS path, in upper case ("C:\WORK\A.TXT", the
+  // root "C:\"), or with the letter case of `path` when `keepCase` is set;
+  // false when it names no drive or is too long.
+  bool resolve(const char* path, std::string& out, bool keepCase = false) const;
+  // The folder and every one above it that is missing.
+  bool makeFolders(const std::string& path);
 
   int fail(int number) {
     error_ = number;

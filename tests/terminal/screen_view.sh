@@ -7,7 +7,8 @@
 #     txgotoxy and print, and CLS at the prompt, repaint every cell;
 #   - a terminal smaller than the screen (80 x 24, 60 x 20) shows the part
 #     that holds the cursor, as output scrolls and as a line is typed;
-#   - a resize redraws at once while getkey, getstr or the prompt waits.
+#   - a resize redraws at once while getkey, getstr or the prompt waits,
+#     and while a script sleeps.
 # After EXIT the terminal's settings are what they were.
 name=screen-view
 source "$(dirname "$0")/tmux_lib.bash"
@@ -199,7 +200,28 @@ resize 60 20
 want 20
 row 2 "$(printf 'x%.0s' {1..59})"
 expect_pane "shrunk to 60 x 20 at the prompt"
+resize 80 25
+want 25
+row 2 ">$(printf 'x%.0s' {1..70})"
+expect_pane "grown back to 80 x 25 at the prompt"
 tm send-keys -t main -N 70 BSpace
+
+# ---- A resize while a script sleeps -----------------------------------------
+cat > nap.zsc <<'ZSC'
+sub main()
+  cls()
+  txgotoxy(70, 3)
+  print("napping")
+  sleep(8)
+end sub
+ZSC
+tm send-keys -t main 'nap.zsc' Enter
+wait_for napping
+resize 60 20
+want 20
+row 3 "$(printf '%52s' '')napping"
+expect_pane "shrunk to 60 x 20 in sleep"
+wait_for '>' 10
 
 # ---- Leaving ----------------------------------------------------------------
 tm send-keys -t main 'EXIT' Enter

@@ -252,10 +252,9 @@ xms_call:
         lcall   *%cs:xms_entry
         jmp     back
 window: popw    %ds
-        sti
-        nop
-        nop
-        jmp     back
+        sti                             # a call of the BIOS (the equipment list): pending interrupts
+        int     $0x11                   # come in on the way, even where an emulator takes them only
+        jmp     back                    # at such calls
 the_end:
         pushw   %ax
         pushw   %ds
