@@ -12,7 +12,7 @@ namespace zarn {
 inline CallFrame& currentFrame(Interpreter& in) {
   return *static_cast<CallFrame*>(in.callStack.last());
 }
-inline Variable& resultOf(Interpreter& in) { return currentFrame(in).result; }
+inline Variable& resultOf(Interpreter& in) { return *currentFrame(in).resultTarget; }
 inline int argCount(Interpreter& in) { return currentFrame(in).locals.count(); }
 // Argument k (from 0), or null when absent.
 inline Variable* argAt(Interpreter& in, int k) {

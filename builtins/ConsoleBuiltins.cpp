@@ -45,11 +45,13 @@ i32 readScriptKey() {
 }
 
 // Whether a key arrived within `seconds`; a negative count looks only once.
+// At the end of the input no key will come: false at once.
 bool keyWithin(i16 seconds) {
   console().flush();
   const u32 start = clock().ticks();
   for (;;) {
     if (keyboard().keyWaiting()) return true;
+    if (keyboard().inputEnded()) return false;
     u32 elapsed = clock().ticks() - start;  // wraps like the tick counter
     if ((double)seconds < (double)elapsed / kTicksPerSecond) return false;
     clock().waitUntil(clock().monotonicMs() + kKeyPollMs);
@@ -82,7 +84,8 @@ u16 bi_printl(Interpreter& in) {
 }
 
 // getkey([prompt [, seconds]]): a time-out of 0 waits for ever, as does a
-// call without one; after the time-out, or at the end of the input, 0.
+// call without one; after the time-out, or at once at the end of the
+// input, 0.
 u16 bi_getkey(Interpreter& in) {
   if (hasArg(in, 0) && !writePrompt(in)) return 0;
   if (hasArg(in, 1)) {

@@ -56,13 +56,25 @@ FramePool gFrames;
 int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
+  // Each argument is evaluated into a temporary of its own, which starts
+  // empty; only one that starts with "(" or a sign may begin with an empty
+  // operand "()", which gives the previous argument again: that one starts
+  // from `call.argument`, a copy of the previous argument.
+  const Variable* previous = nullptr;
   for (;;) {
     lx.ungetToken();
-    if (!EvalExpression(in, call.argument, 1)) return 0;
+    const TokenCode first = lx.code();
     Variable* copy = acquireTemp();
     if (!copy) return outOfMemory(in);
     frame.locals.append(copy);
-    copy->copyFrom(call.argument);
+    if (first == TK_LPAREN || (first & TK_SIGN)) {
+      if (previous) call.argument.copyFrom(*previous);
+      if (!EvalExpression(in, call.argument, 1)) return 0;
+      copy->copyFrom(call.argument);
+    } else if (!EvalExpression(in, *copy, 1)) {
+      return 0;
+    }
+    previous = copy;
     TokenCode c = lx.nextToken();
     if (c == TK_RPAREN) return 1;
     if (c != TK_COMMA) {
@@ -196,7 +208,8 @@ int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
 
 }  // namespace
 
-int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note) {
+int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note,
+                   bool scratch) {
   Subroutine* sub;
   const BuiltinEntry* builtin;
   if (note && note->callee) {
@@ -228,10 +241,15 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
     gFrames.release(frame);
   } else {
     frame->loopBase = in.loopStack.count();
+    if (scratch) {
+      // The value is made where it goes, as from an empty result.
+      destination.setEmpty();
+      frame->resultTarget = &destination;
+    }
     in.callStack.append(frame);
     ok = callBuiltin(in, *builtin, *frame);
     if (ok) {
-      destination.copyFrom(frame->result);
+      if (!scratch) destination.copyFrom(frame->result);
       CallFrame* done = static_cast<CallFrame*>(in.callStack.detachLast());
       while (ListNode* n = done->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
       gFrames.release(done);

@@ -13,7 +13,10 @@ class Variable;
 // holds the call's value, and the caller's next read gives the token after
 // the closing parenthesis.
 // `note` (may be null) is the note of the name's token, which keeps its callee.
-int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note = nullptr);
+// `scratch`: the destination is no variable of the script (the evaluator's
+// own), so a built-in may write its value there directly.
+int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note = nullptr,
+                   bool scratch = false);
 // Called by the pre-scan with SUB current.
 int DeclareSubroutine(Interpreter& in);
 

@@ -269,7 +269,7 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     const String* text = ref.fullText();
     Variable* destination = v.place();
     if (!text || !destination) return outOfMemory(in);
-    if (!CallSubroutine(in, text->c_str(), *destination, ref.note)) return 0;
+    if (!CallSubroutine(in, text->c_str(), *destination, ref.note, !e.eager)) return 0;
     // A plain integer goes on in machine form.
     if (!e.eager && destination->type() == VT_INTEGER && !destination->members().first() &&
         !destination->attachment())

@@ -48,7 +48,7 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
     case TK_LPAREN: {
       const String* text = ref.fullText();
       if (!text) break;
-      return CallSubroutine(in, text->c_str(), body.scratch, ref.note);
+      return CallSubroutine(in, text->c_str(), body.scratch, ref.note, true);
     }
     case TK_EQ: {
       // A name already resolved in this call names the same variable after

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Console.h"
@@ -11,6 +13,7 @@
 #include "platform/HostServices.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
+#include "platform/Signals.h"
 #include "platform/Terminal.h"
 
 namespace zarn {
@@ -21,6 +24,31 @@ namespace {
 void flushConsole() {
   if (Console* c = platform().console) c->flush();
 }
+
+bool isRegularFile(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isPipe(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+#if defined(__linux__)
+constexpr bool kCanPeekPipes = true;
+// Copies up to `n` bytes from the front of pipe `from` into pipe `to`
+// without taking them from `from`; never blocks.
+ssize_t copyFromPipe(int from, int to, size_t n) { return tee(from, to, n, SPLICE_F_NONBLOCK); }
+bool makePeekPipe(int fds[2]) { return pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0; }
+#else
+constexpr bool kCanPeekPipes = false;
+ssize_t copyFromPipe(int, int, size_t) {
+  errno = EINVAL;
+  return -1;
+}
+bool makePeekPipe(int*) { return false; }
+#endif
 
 // Nobody sees what a key would answer once the output's reader has gone.
 bool outputGone() {
@@ -33,17 +61,74 @@ bool outputGone() {
 // The shell keeps typed keys unseen from the start. A command (zsc) leaves
 // the terminal's modes alone until it reads a key, so that a pager reading
 // the same terminal (zsc x.zsc | less) keeps its own.
-HostKeyboard::HostKeyboard(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
+HostKeyboard::HostKeyboard(int fd, bool terminal)
+    : fd_(fd), terminal_(terminal), readAhead_(!terminal && isRegularFile(fd)) {
   if (terminal_ && consoleStyle() == ConsoleStyle::Shell) terminalSetInputMode(InputMode::Idle);
+  // The private pipe is closed on exec: a child sees only standard input.
+  if (kCanPeekPipes && !terminal_ && isPipe(fd_)) peek_ = makePeekPipe(peekFds_);
 }
 
 HostKeyboard::~HostKeyboard() {
   if (terminal_) terminalSetInputMode(InputMode::Original);
+  if (peek_) {
+    removeTaken();
+    close(peekFds_[0]);
+    close(peekFds_[1]);
+  }
 }
 
 void HostKeyboard::drop(size_t n) {
   pos_ += n;
+  if (peek_) taken_ += n;
   if (pos_ >= len_) pos_ = len_ = 0;
+}
+
+void HostKeyboard::removeTaken() {
+  u8 trash[sizeof buf_];
+  while (taken_ > 0) {
+    ssize_t r = ::read(fd_, trash, taken_ < sizeof trash ? taken_ : sizeof trash);
+    if (r > 0) {
+      taken_ -= (size_t)r;
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    taken_ = 0;  // not there any more: someone else read the pipe
+  }
+}
+
+bool HostKeyboard::peekPipe(int timeoutMs) {
+  removeTaken();
+  pos_ = len_ = 0;  // bytes looked at and not taken are still at the front
+  int idleLooks = 0;  // input said ready, yet nothing could be copied
+  for (;;) {
+    ssize_t n = copyFromPipe(fd_, peekFds_[1], sizeof buf_);
+    if (n > 0) {
+      while (len_ < (size_t)n) {
+        ssize_t r = ::read(peekFds_[0], buf_ + len_, (size_t)n - len_);
+        if (r > 0) {
+          len_ += (size_t)r;
+        } else if (!(r < 0 && errno == EINTR)) {
+          break;
+        }
+      }
+      return len_ > 0;
+    }
+    if (n == 0) {
+      ended_ = true;  // no writer is left and the pipe is empty
+      return false;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN && idleLooks < 2) {
+      if (!waitForInput(timeoutMs)) return false;
+      ++idleLooks;
+      continue;
+    }
+    // This pipe cannot be looked at: a byte at a time from now on.
+    close(peekFds_[0]);
+    close(peekFds_[1]);
+    peek_ = false;
+    return fill(timeoutMs);
+  }
 }
 
 bool HostKeyboard::fill(int timeoutMs) {
@@ -58,9 +143,11 @@ bool HostKeyboard::fill(int timeoutMs) {
     if (got > 0) return true;
   }
   if (ended_ || len_ == sizeof buf_) return false;
+  if (peek_) return peekPipe(timeoutMs);
   if ((timeoutMs >= 0 || terminal_) && !waitForInput(timeoutMs)) return false;
+  const size_t want = readAhead_ ? sizeof buf_ - len_ : 1;
   for (;;) {
-    ssize_t r = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
+    ssize_t r = ::read(fd_, buf_ + len_, want);
     if (r > 0) {
       len_ += (size_t)r;
       return true;
@@ -145,6 +232,7 @@ int HostKeyboard::takeTerminalKey() {
       }
       drop(k.length);
       if (k.code < 0) continue;
+      if (k.isBreak) raiseKeyboardBreak();
       if (k.code == 0) pendingScan_ = k.scan;
       result = k.code;
       break;
@@ -174,7 +262,11 @@ bool HostKeyboard::keyWaiting() {
     if (terminalKeyAhead()) return true;
     flushConsole();
     terminalSetInputMode(InputMode::Raw);
-    fill(0);
+    // A byte at a time until a whole key is there, or nothing more is:
+    // sequences that are no key are dropped as they complete.
+    while (fill(0)) {
+      if (terminalKeyAhead() && decodeTerminalKey(buf_ + pos_, avail(), false).length > 0) break;
+    }
     terminalSetInputMode(InputMode::Idle);
     return terminalKeyAhead();
   }
@@ -186,6 +278,32 @@ bool HostKeyboard::keyWaiting() {
   skipPairedLf();
   if (avail() == 0) fill(0);  // the buffer held only the LF of a pair
   return avail() > 0;
+}
+
+bool HostKeyboard::inputEnded() {
+  if (outputGone()) return true;
+  if (pendingScan_ >= 0 || !ended_) return false;
+  if (terminal_) return !terminalKeyAhead();
+  skipPairedLf();
+  return avail() == 0;
+}
+
+void HostKeyboard::handOverInput() {
+  // A terminal, or a pipe read a byte at a time, holds nothing read ahead.
+  // (A byte that keyWaiting() looked at, or the rest of a sequence that the
+  // escape decoding took, stays the shell's.)
+  if (!readAhead_ && !peek_) return;
+  // The LF of a CR LF pair belongs to the Enter the shell took.
+  if (lastWasCr_ && avail() == 0) fill(0);
+  skipPairedLf();
+  if (peek_) {
+    removeTaken();
+    pos_ = len_ = 0;  // the rest is still in the pipe
+    return;
+  }
+  if (avail() > 0 && lseek(fd_, -(off_t)avail(), SEEK_CUR) < 0) return;
+  pos_ = len_ = 0;
+  ended_ = false;  // the child moves the offset; read again from there
 }
 
 }  // namespace zarn

@@ -1,5 +1,14 @@
 // Keys from standard input: a terminal in raw mode while a key is read or
 // waited for, or a pipe or file read as it comes.
+//
+// Standard input is shared with child programs, so the keyboard never takes
+// more of it than the keys it hands out. A regular file is read a buffer at
+// a time, and handOverInput() seeks it back to the first byte not yet taken.
+// A pipe is looked at with tee() (where the host has it): a buffer's worth
+// is copied without leaving the pipe, and only the bytes taken as keys are
+// read from it later, when the buffer is looked at anew and when the input
+// is handed over. A terminal, and a pipe that cannot be looked at, is read a
+// byte at a time (at keyboard speed that costs nothing).
 #pragma once
 #include "core/Types.h"
 #include "platform/Keyboard.h"
@@ -11,21 +20,31 @@ class HostKeyboard : public Keyboard {
   // Reads file descriptor `fd`; `terminal` selects escape-sequence decoding
   // and raw mode around each read (standard input only), otherwise the
   // pipe/file rules apply: bytes in order, LF, CR or CR LF as one Enter (13),
-  // -1 for ever once the input has ended.
+  // -1 for ever once the input has ended. On a terminal in raw mode the
+  // Ctrl-\ key is the PC's Ctrl-Break: taking it raises the keyboard break
+  // and gives the zero key code with scan code 0.
   HostKeyboard(int fd, bool terminal);
   ~HostKeyboard() override;
 
   // Never blocks. At the end of a pipe or file no key is waiting.
   bool keyWaiting() override;
   int readKey() override;
+  bool inputEnded() override;
+  void handOverInput() override;
 
   // How long a lone ESC waits for the rest of a sequence.
   static constexpr int kEscapeWaitMs = 50;
 
  private:
-  // Reads what is available into the buffer; with `timeoutMs` < 0 blocks for
-  // at least one byte. False when nothing came (time-out, end, error).
+  // Reads what is available into the buffer (one byte from a terminal);
+  // with `timeoutMs` < 0 blocks for at least one byte. False when nothing
+  // came (time-out, end, error).
   bool fill(int timeoutMs);
+  // fill() for a pipe looked at with tee(): the bytes taken so far leave
+  // the pipe, then the buffer holds a copy of what is at its front.
+  bool peekPipe(int timeoutMs);
+  // Reads the bytes taken as keys (taken_) out of the pipe looked at.
+  void removeTaken();
   // Waits until the input can be read, at most `timeoutMs` (< 0: for ever);
   // a terminal resize meanwhile redraws the screen at once.
   bool waitForInput(int timeoutMs);
@@ -41,6 +60,10 @@ class HostKeyboard : public Keyboard {
 
   int fd_;
   bool terminal_;
+  bool readAhead_;          // a regular file: read ahead, seek back for a child
+  bool peek_ = false;       // a pipe looked at with tee() through peekFds_
+  int peekFds_[2] = {-1, -1};
+  size_t taken_ = 0;        // bytes taken as keys that are still in the pipe looked at
   bool ended_ = false;
   bool lastWasCr_ = false;  // pipe input: an LF right after a CR is part of that Enter
   int pendingScan_ = -1;    // the second half of an extended key

@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/HostHeap.h"
 #include "platform/HostServices.h"
+#include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Programs.h"
 #include "platform/Signals.h"
@@ -50,6 +51,8 @@ void initHostPlatform() {
 }
 
 void shutdownHostPlatform() {
+  // Whoever reads standard input next finds the first byte not used.
+  if (Keyboard* k = gPlatform.keyboard) k->handOverInput();
   if (Console* c = gPlatform.console) {
     c->flush();
     c->restore();

@@ -5,6 +5,7 @@ namespace zarn {
 namespace {
 
 constexpr u8 kEsc = 27;
+constexpr u8 kCtrlBackslash = 28;
 // A CSI sequence longer than this is not a key; it is dropped whole.
 constexpr size_t kMaxSequence = 32;
 
@@ -24,6 +25,12 @@ DecodedKey extended(size_t length, int scan) {
 }
 
 DecodedKey noKey(size_t length) { return key(length, -1); }
+
+DecodedKey ctrlBreak() {
+  DecodedKey k = extended(1, 0);
+  k.isBreak = true;
+  return k;
+}
 
 // Scan code of the final letter of "CSI ... letter" or "SS3 letter"; 0 when
 // the letter names no key.
@@ -106,6 +113,7 @@ DecodedKey decodeTerminalKey(const u8* p, size_t n, bool final) {
   u8 c = p[0];
   if (c != kEsc) {
     if (c == 0) return extended(1, 3);
+    if (c == kCtrlBackslash) return ctrlBreak();
     if (c == 10 || c == 13) return key(1, 13);
     if (c == 127) return key(1, 8);
     return key(1, c);

@@ -13,6 +13,9 @@ struct DecodedKey {
   // is `scan`; -1 when the bytes taken are a sequence that means no PC key.
   int code = -1;
   int scan = 0;
+  // The PC's Ctrl-Break (Ctrl-\ in raw mode): the key is the zero code with
+  // scan code 0, and the keyboard raises the break when it takes it.
+  bool isBreak = false;
 };
 
 // Decodes the first key of `n` bytes from a terminal in raw mode. With
@@ -23,8 +26,9 @@ struct DecodedKey {
 // function keys (CSI and SS3 sequences of xterm, VT220 and the Linux
 // console, modifiers ignored) become extended keys: Up 72, Down 80, Left 75,
 // Right 77, Home 71, End 79, PgUp 73, PgDn 81, Ins 82, Del 83, F1-F10 59-68,
-// F11 133, F12 134, Shift-Tab 15; Ctrl-@ (byte 0) is extended key 3. ESC
-// followed by a byte that starts no sequence is the Esc key alone.
+// F11 133, F12 134, Shift-Tab 15; Ctrl-@ (byte 0) is extended key 3;
+// Ctrl-\ (byte 28) is Ctrl-Break. ESC followed by a byte that starts no
+// sequence is the Esc key alone.
 DecodedKey decodeTerminalKey(const u8* p, size_t n, bool final);
 
 }  // namespace zarn

@@ -13,6 +13,13 @@ class Keyboard {
   // key whose scan code the next call returns. Enter is 13, Backspace 8.
   // Returns -1 once the input has ended (a pipe or file at its end).
   virtual int readKey() = 0;
+  // Whether the input has ended and no key is left (never blocks): no key
+  // will ever come, so a wait for one can stop at once.
+  virtual bool inputEnded() = 0;
+  // Called before a child program starts: the child shares the input, so
+  // whatever was read ahead and not yet taken as keys goes back to it (or
+  // stays unread), and the child reads the line after the shell's.
+  virtual void handOverInput() = 0;
 };
 
 }  // namespace zarn

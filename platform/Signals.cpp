@@ -22,15 +22,11 @@ namespace {
 volatile sig_atomic_t gBreaksIgnored = 0;
 bool gInstalled = false;
 
-void onBreak(int) {
-  if (!gBreaksIgnored) breakPending = 1;
-}
+void onBreak(int) { raiseKeyboardBreak(); }
 
 // Puts the terminal back, then dies of the same signal with its default
-// action (SA_NODEFER lets the raised signal through at once). The quit key
-// typed for a child program reaches the shell too and is left to the child.
+// action (SA_NODEFER lets the raised signal through at once).
 void onFatal(int sig) {
-  if (sig == SIGQUIT && gBreaksIgnored) return;
   terminalRestoreNow();
   struct sigaction sa;
   sa.sa_handler = SIG_DFL;
@@ -101,7 +97,7 @@ void installSignalHandlers() {
   install(SIGINT, onBreak, SA_RESTART);
   install(SIGTERM, onFatal, SA_NODEFER);
   install(SIGHUP, onFatal, SA_NODEFER);
-  install(SIGQUIT, onFatal, SA_NODEFER);
+  install(SIGQUIT, onBreak, SA_RESTART);
 #ifndef ZARN_SANITIZED
   // A crash must not leave the terminal without echo either.
   const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -111,6 +107,10 @@ void installSignalHandlers() {
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
   installTerminalRestorers();
+}
+
+void raiseKeyboardBreak() {
+  if (!gBreaksIgnored) breakPending = 1;
 }
 
 void setBreaksIgnored(bool ignored) { gBreaksIgnored = ignored ? 1 : 0; }

@@ -1,9 +1,10 @@
 // The process's signal handling.
 //
-// SIGINT is the keyboard break: it only sets breakPending, and interrupted
-// system calls resume (SA_RESTART), so a break never ends the shell.
-// SIGTERM, SIGHUP and SIGQUIT put the terminal back as it was and then end
-// the process with the signal's default action.
+// SIGINT (Ctrl-C) and SIGQUIT (Ctrl-\, the PC's Ctrl-Break) are the
+// keyboard break: they only set breakPending, and interrupted system calls
+// resume (SA_RESTART), so a break never ends the shell. SIGTERM and SIGHUP
+// put the terminal back as it was and then end the process with the
+// signal's default action.
 #pragma once
 
 namespace zarn {
@@ -16,7 +17,12 @@ namespace zarn {
 // Safe to call more than once; initHostPlatform() calls it.
 void installSignalHandlers();
 
-// While true, a SIGINT does not even set breakPending (a child program owns
+// The keyboard break: sets breakPending unless breaks are ignored. The
+// signal handlers call it, and so does the keyboard when it takes Ctrl-Break
+// in raw mode (no signal comes then). Async-signal-safe.
+void raiseKeyboardBreak();
+
+// While true, a break does not even set breakPending (a child program owns
 // the keyboard). The handler stays installed, so a child started meanwhile
 // still gets the default SIGINT action across exec.
 void setBreaksIgnored(bool ignored);

@@ -13,6 +13,9 @@ class CallFrame : public ListNode {
   CallFrame() : serial(++lastSerial) {}
   ObjectList locals;
   Variable result;
+  // Where the call's value goes: `result`, or for a built-in the caller's
+  // destination itself.
+  Variable* resultTarget = &result;
   // Number of open loops when the call began: loops the call leaves open
   // (by RETURN, END SUB or a GOTO out of them) are retired when it ends.
   i32 loopBase = 0;
@@ -28,6 +31,7 @@ class CallFrame : public ListNode {
   void renew() {
     locals.clear();
     result.setEmpty();
+    resultTarget = &result;
     loopBase = 0;
     parameterCount = 0;
     serial = ++lastSerial;

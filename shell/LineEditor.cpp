@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/Memory.h"
 #include "platform/Console.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
@@ -18,15 +17,11 @@ constexpr int kLeftArrow = 75;  // scan code of an extended key
 
 int readConsoleLine(char* dest, int size, bool* endOfInput) {
   if (size <= 0) return 0;
-  // As the DOS buffered line input needs: limit and count bytes, the
-  // characters and the closing CR.
-  u8* scratch = static_cast<u8*>(memAlloc((size_t)size + 3));
-  if (!scratch) {
-    dest[0] = '\0';
-    return 0;
-  }
+  // The limit travels in one byte, so the line never holds more than 255
+  // characters: it is gathered on the stack, and reading a line needs no
+  // memory (at the end of the input the shell ends however little is left).
+  u8 line[256];
   const int limit = (size - 1) & 0xFF;
-  u8* line = scratch + 2;
   int count = 0;
   for (;;) {
     console().flush();
@@ -61,7 +56,6 @@ int readConsoleLine(char* dest, int size, bool* endOfInput) {
   int copy = count < size - 1 ? count : size - 1;
   std::memcpy(dest, line, (size_t)copy);
   dest[copy] = '\0';
-  memFree(scratch);
   return copy > 0 ? 1 : 0;
 }
 

@@ -16,9 +16,9 @@ namespace zarn {
 // keeping what was typed, and *endOfInput (when given) is set to true;
 // otherwise it is left as it was.
 //
-// Returns nonzero when the line is not empty; 0 for an empty line, for a
-// size of 0 or less, and when the scratch area cannot be had (dest is then
-// empty).
+// Returns nonzero when the line is not empty; 0 for an empty line and for a
+// size of 0 or less. It allocates nothing, so it works however little
+// memory is left.
 int readConsoleLine(char* dest, int size, bool* endOfInput = nullptr);
 
 }  // namespace zarn

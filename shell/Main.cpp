@@ -3,6 +3,6 @@
 #include "shell/PromptLoop.h"
 
 int main() {
-  zarn::runOnHost(zarn::runPromptLoop, nullptr, "zarn");
-  return 0;  // whatever the commands did
+  // The prompt loop gives 0 whatever the commands did.
+  return zarn::runOnHost(zarn::runPromptLoop, nullptr, "zarn");
 }

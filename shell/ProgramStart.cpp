@@ -14,10 +14,27 @@ namespace zarn {
 
 namespace {
 
-// Test settings of the host: an allocation budget in bytes, and the number
-// of the allocation that fails (the allocation-failure sweep).
-void applyHostSettings() {
-  if (const char* budget = hostSetting("ZARN_MEM_BUDGET")) memSetBudget(std::strtoull(budget, nullptr, 10));
+// The memory budget from ZARN_MEM_BUDGET. A value that is no workable
+// budget is refused with a message on standard error: a shell that cannot
+// hold a line is of no use, and a typo must not pass for a setting.
+bool applyMemoryBudget(const char* program) {
+  const char* budget = hostSetting("ZARN_MEM_BUDGET");
+  if (!budget) return true;
+  size_t bytes = 0;
+  if (!parseMemoryBudget(budget, &bytes)) {
+    std::fprintf(stderr,
+                 "%s: ZARN_MEM_BUDGET=\"%s\" is not a memory budget: give a whole number of bytes, "
+                 "at least %zu, optionally with K, M or G\n",
+                 program, budget, kMinMemoryBudget);
+    return false;
+  }
+  memSetBudget(bytes);
+  return true;
+}
+
+// The test hook of the allocation-failure sweep: the number of the
+// allocation that fails.
+void applyFailureHook() {
   if (const char* failAt = hostSetting("ZARN_FAIL_ALLOC")) memFailAt(std::strtoull(failAt, nullptr, 10));
 }
 
@@ -31,8 +48,9 @@ void stopWithoutOutput() {
 }  // namespace
 
 int runOnHost(int (*body)(void*), void* arg, const char* program) {
+  if (!applyMemoryBudget(program)) return kBadSettingStatus;  // nothing is set up yet
   initHostPlatform();
-  applyHostSettings();
+  applyFailureHook();
   console().setGoneHandler(stopWithoutOutput);
   int result = runOnInterpreterStack(body, arg);
   shutdownHostPlatform();

@@ -5,6 +5,7 @@
 #include "core/EnvBlock.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Programs.h"
 #include "platform/Signals.h"
@@ -56,25 +57,29 @@ bool lastComponentHasDot(const char* path) {
 }
 
 // The DOS path of the program to run. A name without a dot is tried as
-// NAME.COM, NAME.EXE and NAME (host programs have no extension); a dotted
-// name is used as it is and the start reports whether it exists.
+// NAME.COM and NAME.EXE, and otherwise taken as NAME itself (host programs
+// have no extension). NAME itself, like a dotted name, is used as it is:
+// the start reports what it is (missing 2; a folder or not executable 5).
 bool resolveProgram(const char* path, char* out) {
   size_t length = std::strlen(path);
   if (length + kExtensionLength >= kPathSize) return false;
   std::memcpy(out, path, length + 1);
   if (lastComponentHasDot(path)) return true;
-  static const char* const kCandidates[] = {".COM", ".EXE", ""};
-  for (const char* extension : kCandidates) {
+  static const char* const kExtensions[] = {".COM", ".EXE"};
+  for (const char* extension : kExtensions) {
     std::strcpy(out + length, extension);
     if (fileSystem().isReadableFile(out)) return true;
   }
-  return false;
+  out[length] = 0;
+  return true;
 }
 
-// The console goes to the child and breaks are ignored while it runs.
+// The input and the console go to the child and breaks are ignored while
+// it runs.
 class ConsoleHandover final : public ChildHandover {
  public:
   void beforeChild() override {
+    keyboard().handOverInput();
     console().suspendForChild();
     setBreaksIgnored(true);
   }

@@ -1,7 +1,8 @@
 LET n = VAL(ENVIRON$("N"))
 DIM a(n)
 FOR i = 1 TO n
-  LET a(i) = i * i
+  LET m = i - INT(i / 1000) * 1000
+  LET a(i) = m * m
 NEXT i
 LET s = 0
 FOR i = 1 TO n

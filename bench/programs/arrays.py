@@ -1,8 +1,14 @@
 import sys
-n = int(sys.argv[1]); a = [0] * (n + 1)
-for i in range(1, n + 1):
-    a[i] = i * i
-s = 0
-for i in range(1, n + 1):
-    s = (s + a[i]) % 1000000
-print(s)
+
+
+def main(n):
+    a = [0] * (n + 1)
+    for i in range(1, n + 1):
+        a[i] = (i % 1000) * (i % 1000)
+    s = 0
+    for i in range(1, n + 1):
+        s = (s + a[i]) % 1000000
+    return s
+
+
+print(main(int(sys.argv[1])))

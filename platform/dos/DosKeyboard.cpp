@@ -57,6 +57,24 @@ class DosKeyboard final : public Keyboard, public HeapObject {
     return ch;
   }
 
+  bool inputEnded() override { return redirected_ && ended_ && position_ >= length_; }
+
+  // A child shares handle 0: the bytes read ahead and not taken go back by
+  // a seek from the current position (LSEEK, AX=4201h), so the child reads
+  // from the first of them. The LF of a CR LF pair is the shell's.
+  void handOverInput() override {
+    if (!redirected_) return;
+    skipPairedLf();
+    u32 back = (u32)(length_ - position_);
+    if (back > 0) {
+      u32 offset = 0u - back;  // the 32-bit two's complement of a backward move
+      RealRegs r = dosCall(0x4201, 0, offset >> 16, offset & 0xFFFF);
+      if (r.carry()) return;
+    }
+    position_ = length_ = 0;
+    ended_ = false;
+  }
+
  private:
   // CR LF is one Enter.
   void skipPairedLf() {

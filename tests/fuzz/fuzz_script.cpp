@@ -79,6 +79,7 @@ void fuzzSettings(FakeMachine& machine) {
   output.keep = false;
   output.echo = std::getenv("ZARN_FUZZ_ECHO") != nullptr;
   machine.keyboard.waitingAtEnd = true;
+  machine.keyboard.endedAtEnd = true;
   machine.clock.ms = 5000;
   DateTime& t = machine.clock.local;
   t.year = 1994;

@@ -20,8 +20,9 @@
 #     object not made (the script does not run), or a text came out shorter
 #     (values and token texts are cut without a report when memory runs out).
 # Once the failing allocation is not reached the output must be the full one.
-# Then the scripts run under small memory budgets (ZARN_MEM_BUDGET), where
-# every allocation past the budget fails.
+# Then the scripts run with little memory left under the smallest budget
+# (ZARN_MEM_BUDGET=65536), where every allocation past the budget fails: a
+# wrapper holds part of it and runs the script through exec.
 set -u
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
@@ -86,6 +87,22 @@ sub main()
 end sub
 EOF
 
+# pad.zsc N SCRIPT: holds N texts of 256 bytes, then runs SCRIPT.
+cat > pad.zsc <<'EOF'
+sub main()
+  s = "x"
+  for k = 1 to 8
+    s = s # s
+  next
+  for k = 1 to arg(1) * 1
+    p[k] = s # k
+  next
+  printl("padded ", k - 1)
+  exec(arg(2))
+end sub
+EOF
+printf 'sub main()\nend sub\n' > nothing.zsc
+
 cat > child.zsc <<'EOF'
 sub main()
   printl("child ", argc(), " ", arg(2))
@@ -100,6 +117,19 @@ if [ -n "${2:-}" ] && [ -x "$2" ]; then
   { echo 'pcode "+Sweep"'; cat flow.zsc; } > hidden.plain
   "$2" hidden.plain hidden.zsc && scripts+=" hidden"
 fi
+
+# The most the wrapper can hold under the smallest budget and still get to
+# its exec.
+budget=65536
+lo=0
+hi=1024
+while [ $((hi - lo)) -gt 1 ]; do
+  mid=$(((lo + hi) / 2))
+  run "pad.zsc $mid nothing.zsc" ZARN_MEM_BUDGET=$budget
+  if [[ "$out" == *"padded $mid"* ]]; then lo=$mid; else hi=$mid; fi
+done
+most=$lo
+[ "$most" -gt 0 ] || fail "the wrapper could not hold anything under a budget of $budget"
 
 for script in $scripts; do
   run "$script.zsc"
@@ -171,12 +201,15 @@ for script in $scripts; do
   [ "$oom" -gt 0 ] || fail "$script: no run reported \"Out of memory\""
   rm -f out.txt
 
-  # Memory that stays short: under a budget every allocation past it fails,
-  # so texts may be cut anywhere before the report; still no crash, the
-  # prompt at the end and at most one report.
-  for budget in 1024 2048 4096 8192 16384 32768 65536; do
-    run "$script.zsc" ZARN_MEM_BUDGET=$budget
-    where="$script, budget $budget"
+  # Memory that stays short: from none to about 32 KiB left beside the
+  # wrapper's texts, every allocation past the budget fails, so texts may
+  # be cut anywhere before the report; still no crash, the prompt at the
+  # end and at most one report.
+  for less in 0 1 2 4 8 16 32 64 128; do
+    [ "$less" -le "$most" ] || continue
+    pad=$((most - less))
+    run "pad.zsc $pad $script.zsc" ZARN_MEM_BUDGET=$budget
+    where="$script, $less texts short of the most under the budget"
     if [ "$rc" -ne 0 ] || grep -q -E 'Sanitizer|runtime error' <<<"$err"; then
       fail "$where: exit status $rc"$'\n'"$err"
     elif [[ "$out" != *$'\n>' ]]; then

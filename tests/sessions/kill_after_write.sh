@@ -21,7 +21,8 @@ sub main()
 end sub
 ZSC
 
-for sig in TERM HUP; do
+ulimit -c 0  # QUIT would leave a core file
+for sig in TERM HUP QUIT; do
   rm -rf log.txt written0
   # The shell reads its command line from a pipe that stays open, so it is
   # still running the script when the signal comes.

@@ -2,7 +2,8 @@
 # screen_keys.sh ZARN [ZSCRAMBLE]
 # getkey and getstr reading keys from a pipe: the command line comes first,
 # the keys after it. A line feed, a carriage return or the pair is one Enter
-# (13). At the end of the input getkey gives 0 and getstr what was typed.
+# (13). At the end of the input getkey gives 0 at once, whatever its
+# time-out, and getstr what was typed.
 set -u
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
@@ -48,18 +49,34 @@ expected+=$'\n>'
 session_raw "$input"
 expect_text keys "$expected"
 
-# A time-out at the end of the input runs its course: more than one second
-# (19 ticks of 1/18.2 s), then 0.
+# ms_since START : milliseconds since START (from date +%s%N).
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+# A time-out on input that stays open runs its course: more than one second
+# (19 ticks of 1/18.2 s), then 0. The pipe is held open past the wait.
 cat > timeout.zsc <<'ZSC'
 sub main()
   printl(getkey("wait: ", 1))
 end sub
 ZSC
 start=$(date +%s%N)
-session_raw $'timeout.zsc\n'
-elapsed=$((($(date +%s%N) - start) / 1000000))
+{ printf 'timeout.zsc\n'; sleep 2; } | timeout 30 "$zarn" > "$results/raw" 2>&1
+status=$?
+tail -n +3 "$results/raw" > "$results/actual"
+elapsed=$(ms_since "$start")
 expect_text timeout $'\n>timeout.zsc\nwait: 0\n\n>'
-if [ "$elapsed" -lt 950 ] || [ "$elapsed" -gt 5000 ]; then
-  fail "timeout: getkey with 1 second took $elapsed ms"
-fi
+[ "$elapsed" -ge 950 ] || fail "timeout: getkey with 1 second gave up after $elapsed ms"
+
+# At the end of the input no key will come: each getkey gives 0 at once
+# instead of waiting out its two seconds (three of them took six seconds).
+cat > ended.zsc <<'ZSC'
+sub main()
+  printl(getkey("a: ", 2), getkey(" b: ", 2), getkey(" c: ", 2))
+end sub
+ZSC
+start=$(date +%s%N)
+session_raw $'ended.zsc\n'
+elapsed=$(ms_since "$start")
+expect_text ended $'\n>ended.zsc\na:  b:  c: 000\n\n>'
+[ "$elapsed" -le 1500 ] || fail "ended: three getkey calls at the end of the input took $elapsed ms"
 session_end

@@ -157,12 +157,13 @@ ran tool.v2.com
 >EXIT
 OUT
 
-# Programs that cannot start: missing (2), not executable or a folder (5),
-# not a program the host can load (11), a command tail over 127 characters
+# Programs that cannot start: missing (2), not executable or a folder (5,
+# also a folder reached as NAME without an extension, found without regard
+# to case), not a program the host can load (11), a command tail over 127 characters
 # (20, shown as 0014). A tail of exactly 127 characters, its blanks
 # counted, is fine.
 printf '#!/bin/sh\necho should not run\n' > noexec
-mkdir folder.d
+mkdir folder.d data
 printf 'no interpreter line, just text\n' > junk.bin
 chmod +x junk.bin
 cat > fail.zsc <<'ZSC'
@@ -181,7 +182,7 @@ sub main()
 end sub
 ZSC
 program count 'echo "$# words, the first ${#1} long"'
-session 'FOO' 'foo.exe arg' 'sub\nothing' 'fail.zsc' 'EXIT'
+session 'FOO' 'foo.exe arg' 'sub\nothing' 'DATA' 'fail.zsc' 'EXIT'
 expect "programs that cannot start" <<'OUT'
 
 >FOO
@@ -192,6 +193,9 @@ Unable to execute "foo.exe" (error 0002).
 
 >sub\nothing
 Unable to execute "sub\nothing" (error 0002).
+
+>DATA
+Unable to execute "DATA" (error 0005).
 
 >fail.zsc
 Unable to execute "noexec" (error 0005).

@@ -18,9 +18,10 @@ trap cleanup EXIT
 cd "$work" || exit 1
 unset ZARN_DRIVES
 
-# A device that takes nothing: a copy of /dev/full where this may make one,
-# else /dev/full itself through a drive mapped to /dev.
-if mknod full c 1 7 2>/dev/null; then
+# A device that takes nothing: a copy of /dev/full where this may make one
+# (and open it: not on a filesystem mounted nodev), else /dev/full itself
+# through a drive mapped to /dev.
+if mknod full c 1 7 2>/dev/null && (: >> full) 2>/dev/null; then
   full=full
   drives=()
 else

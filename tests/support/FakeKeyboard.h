@@ -1,8 +1,11 @@
 // The keyboard of the fake machine: hands out the keys of `keys` in order,
 // then -1 (the input has ended). After the last key a key counts as waiting
 // only with `waitingAtEnd`, as on a pipe at its end, where a read would not
-// block; without it a loop that waits for a key waits for ever.
+// block; without it a loop that waits for a key waits for ever. inputEnded()
+// says that no key will come once the keys run out only with `endedAtEnd`.
+// The hand-over of the input to a child is recorded as "input" in `events`.
 #pragma once
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,10 +15,15 @@ namespace zarn {
 
 class FakeKeyboard : public Keyboard {
  public:
+  explicit FakeKeyboard(std::vector<std::string>* events = nullptr) : events_(events) {}
   bool keyWaiting() override { return next < keys.size() || waitingAtEnd; }
   int readKey() override {
     ++reads;
     return next < keys.size() ? keys[next++] : -1;
+  }
+  bool inputEnded() override { return endedAtEnd && next >= keys.size(); }
+  void handOverInput() override {
+    if (events_) events_->push_back("input");
   }
 
   // Puts `list` in place of the keys and starts again from the first.
@@ -29,6 +37,10 @@ class FakeKeyboard : public Keyboard {
   size_t next = 0;  // the key the next read takes
   int reads = 0;    // calls of readKey()
   bool waitingAtEnd = false;
+  bool endedAtEnd = false;
+
+ private:
+  std::vector<std::string>* events_;
 };
 
 }  // namespace zarn

@@ -31,12 +31,13 @@ class FakeMachine {
   void use(FileSystem& fs);
   void use(ProgramStarter& starter);
 
-  // The hand-over around child programs in order: "suspend" and "resume"
-  // from the console, "run" from the programs.
+  // The hand-over around child programs in order: "input" from the
+  // keyboard, "suspend" and "resume" from the console, "run" from the
+  // programs.
   std::vector<std::string> events;
 
   FakeConsole console{&events};
-  FakeKeyboard keyboard;
+  FakeKeyboard keyboard{&events};
   FakeClock clock;
   MemoryDisk disk;
   FakePrograms programs{&events};

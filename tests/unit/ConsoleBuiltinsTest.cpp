@@ -160,6 +160,19 @@ TEST_F(ConsoleBuiltinsTest, GetkeyTimeOutMeasuresTicksInFloatingPoint) {
   }
 }
 
+TEST_F(ConsoleBuiltinsTest, GetkeyAtTheEndOfInputGivesZeroAtOnce) {
+  for (i32 seconds : {2, 30000, -1}) {
+    SCOPED_TRACE(seconds);
+    keys_.setKeys({});
+    keys_.endedAtEnd = true;
+    clock_.tick = 0;
+    ASSERT_EQ(call(bi_getkey, {"", seconds}), 1);
+    EXPECT_EQ(result().asInt(), 0);
+    EXPECT_EQ(clock_.tick, 1u) << "the tick counter was read only for the start";
+  }
+  keys_.endedAtEnd = false;
+}
+
 // ---- getstr ------------------------------------------------------------
 
 TEST_F(ConsoleBuiltinsTest, GetstrLengthLimits) {

@@ -656,7 +656,7 @@ TEST(KeyDecoderTest, TerminalSequencesBecomePcKeys) {
   const std::vector<Case> cases = {
       {"a", 'a', 0, 1},          {"\r", 13, 0, 1},          {"\n", 13, 0, 1},
       {"\x7f", 8, 0, 1},         {"\b", 8, 0, 1},           {"\x03", 3, 0, 1},
-      {std::string(1, '\0'), 0, 3, 1},
+      {std::string(1, '\0'), 0, 3, 1}, {"\x1c", 0, 0, 1},  // Ctrl-\ is Ctrl-Break
       {"\x1b[A", 0, 72, 3},      {"\x1b[B", 0, 80, 3},      {"\x1b[C", 0, 77, 3},
       {"\x1b[D", 0, 75, 3},      {"\x1bOA", 0, 72, 3},      {"\x1bOD", 0, 75, 3},
       {"\x1b[H", 0, 71, 3},      {"\x1b[F", 0, 79, 3},      {"\x1bOH", 0, 71, 3},
@@ -685,6 +685,7 @@ TEST(KeyDecoderTest, TerminalSequencesBecomePcKeys) {
       EXPECT_EQ(k.scan, c.scan);
     }
     EXPECT_EQ(k.length, c.length);
+    EXPECT_EQ(k.isBreak, c.bytes == "\x1c");
   }
 }
 

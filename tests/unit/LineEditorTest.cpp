@@ -121,34 +121,42 @@ TEST(LineEditorTest, EndOfInputKeepsWhatWasTyped) {
   }
 }
 
-TEST(LineEditorTest, NothingIsReadForSizeZeroOrWithoutScratchMemory) {
-  {
-    EditorFixture f(keysOf("abc") + kEnter);
-    char line[4] = "xyz";
-    EXPECT_EQ(readConsoleLine(line, 0), 0);
-    EXPECT_STREQ(line, "xyz");
-    EXPECT_EQ(f.keyboard.reads, 0);
-  }
-  {
-    EditorFixture f(keysOf("abc") + kEnter);
-    char line[8] = "xyz";
-    size_t inUse = memInUse();
-    memFailAt(memAllocCount() + 1);
-    int r = readConsoleLine(line, sizeof line);
-    bool injected = memFailureInjected();
+TEST(LineEditorTest, NothingIsReadForSizeZero) {
+  EditorFixture f(keysOf("abc") + kEnter);
+  char line[4] = "xyz";
+  EXPECT_EQ(readConsoleLine(line, 0), 0);
+  EXPECT_STREQ(line, "xyz");
+  EXPECT_EQ(f.keyboard.reads, 0);
+}
+
+// With no memory left at all a line is still read, and the end of the
+// input still reported: the prompt loop must see it to end the shell.
+TEST(LineEditorTest, ReadingALineNeedsNoMemory) {
+  struct Case {
+    std::vector<int> keys;
+    int size;
+    std::string line;
+    bool ended;
+  };
+  const std::vector<Case> cases = {
+      {keysOf("abc") + kEnter, 8, "abc", false},
+      {keysOf(std::string(300, 'y')) + kEnter, 300, std::string(43, 'y'), false},
+      {keysOf("exit"), 128, "exit", true},
+      {{}, 128, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EditorFixture f(c.keys);
+    std::vector<char> line((size_t)c.size, 'g');
+    bool ended = false;
+    u64 before = memAllocCount();
+    memFailAt(before + 1, true);
+    int r = readConsoleLine(line.data(), c.size, &ended);
     memFailAt(0);
-    EXPECT_TRUE(injected);
-    EXPECT_EQ(r, 0);
-    EXPECT_STREQ(line, "");
-    EXPECT_EQ(f.keyboard.reads, 0);
-    EXPECT_EQ(memInUse(), inUse);
-  }
-  {
-    EditorFixture f(keysOf("abc") + kEnter);
-    char line[8];
-    size_t inUse = memInUse();
-    readConsoleLine(line, sizeof line);
-    EXPECT_EQ(memInUse(), inUse) << "the scratch area is given back";
+    EXPECT_EQ(memAllocCount(), before) << "nothing was allocated";
+    EXPECT_EQ(std::string(line.data()), c.line);
+    EXPECT_EQ(r != 0, !c.line.empty());
+    EXPECT_EQ(ended, c.ended);
   }
 }
 

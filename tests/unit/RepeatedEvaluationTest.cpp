@@ -137,6 +137,24 @@ TEST(RepeatedEvaluation, FollowsElementIndexesThatChangeType) {
   EXPECT_EQ(h.run("T.ZSC"), "1 41\n2 51\n2 61\nx 71\n2 61\n2.5 25\n2 61\n1 2\n");
 }
 
+// An argument that begins with an empty operand "()" gives the argument
+// before it again, in calls of built-ins and of subroutines alike; the
+// first argument has none before it.
+TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 2\n"
+            "    printl(both(3, ()), \" \", both(4, -()), \" \", both(5, (())), \" \", mid(\"abcdef\", 2, ()),"
+            " \" \", mid(\"abcdef\", 3, -() + 5), \" \", len(()), \" \", mid(\"xyz\", (), 1), \"|\")\n"
+            "  next\n"
+            "end sub\n"
+            "sub both(a, b)\n"
+            "  return a # \"/\" # b\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
+}
+
 // After a short-path expression the reader stands where the general path
 // leaves it: THEN, TO, commas, brackets and closing parentheses follow.
 TEST(RepeatedEvaluation, LeavesTheRestOfTheStatementToRead) {

@@ -79,13 +79,14 @@ TEST_F(SwapExecTest, LooksUpNamesWithoutExtension) {
   struct Case {
     const char* path;
     std::set<std::string> files;
-    const char* runs;  // the DOS path started, null: none
+    const char* runs;  // the DOS path started
   };
   const Case cases[] = {
       {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.COM", "C:\\BIN\\FOO.EXE", "C:\\BIN\\FOO"}, "C:\\BIN\\FOO.COM"},
       {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.EXE", "C:\\BIN\\FOO"}, "C:\\BIN\\FOO.EXE"},
       {"C:\\BIN\\FOO", {"C:\\BIN\\FOO"}, "C:\\BIN\\FOO"},
-      {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.BAT"}, nullptr},
+      // Otherwise the name itself, whatever it is: the start tells.
+      {"C:\\BIN\\FOO", {"C:\\BIN\\FOO.BAT"}, "C:\\BIN\\FOO"},
       // A dot in the last component: used as it is, without a lookup.
       {"C:\\BIN\\FOO.BAT", {"C:\\BIN\\FOO.BAT.COM"}, "C:\\BIN\\FOO.BAT"},
       {"tool.", {}, "tool."},
@@ -99,14 +100,7 @@ TEST_F(SwapExecTest, LooksUpNamesWithoutExtension) {
     haveFiles(c.files);
     runner_.runs = 0;
     runner_.result.returnCode = 0;
-    i16 result = run(c.path, {"foo"});
-    if (!c.runs) {
-      EXPECT_EQ(-1, result);
-      EXPECT_EQ(2, swapErrorValue());
-      EXPECT_EQ(0, runner_.runs);
-      continue;
-    }
-    EXPECT_EQ(0, result);
+    EXPECT_EQ(0, run(c.path, {"foo"}));
     ASSERT_EQ(1, runner_.runs);
     std::string host = hostPathOf(c.runs);
     EXPECT_EQ(host, runner_.path);
@@ -145,7 +139,7 @@ TEST_F(SwapExecTest, ChildGetsTheTailSplitAtBlanks) {
   haveFiles({"C:\\P.EXE"});
   ASSERT_EQ(0, run("C:\\P", {"ignored", "a", "b c", "d", "", "e\tf"}));
   EXPECT_EQ((Words{hostPathOf("C:\\P.EXE"), "a", "b", "c", "d", "e\tf"}), runner_.argv);
-  EXPECT_EQ((Words{"suspend", "run", "resume"}), events_);
+  EXPECT_EQ((Words{"input", "suspend", "run", "resume"}), events_);
 }
 
 TEST_F(SwapExecTest, ChildGetsTheShellEnvironment) {
@@ -285,6 +279,7 @@ TEST_F(SwapExecHostTest, ProgramsThatCannotStart) {
   script("plain.txt", "#!/bin/sh\nexit 0\n", 0644);     // not executable
   script("garbage.com", "\x01\x02\x03 not a program\n");  // no known format
   ::mkdir((dir_ + "/folder.d").c_str(), 0755);
+  ::mkdir((dir_ + "/data").c_str(), 0755);
   struct Case {
     const char* path;
     int errorValue;
@@ -294,6 +289,8 @@ TEST_F(SwapExecHostTest, ProgramsThatCannotStart) {
       {"C:\\MISSING.EXE", 2},
       {"C:\\PLAIN.TXT", 5},
       {"C:\\FOLDER.D", 5},
+      {"C:\\DATA", 5},  // a folder reached as NAME, after NAME.COM and NAME.EXE
+      {"C:\\PLAIN", 2},
       {"C:\\GARBAGE.COM", 11},
       {"C:\\GARBAGE", 11},  // found as GARBAGE.COM
   };
@@ -303,6 +300,7 @@ TEST_F(SwapExecHostTest, ProgramsThatCannotStart) {
     EXPECT_EQ(c.errorValue, swapErrorValue());
   }
   ::rmdir((dir_ + "/folder.d").c_str());
+  ::rmdir((dir_ + "/data").c_str());
 }
 
 }  // namespace

@@ -315,5 +315,41 @@ TEST(VirtualScreenTest, ChangesRecordScrollsForARenderer) {
   EXPECT_TRUE(s.takeChanges().scrollsMixed);
 }
 
+// Text flowing on at the cursor (and scrolling) is not "placed"; clearing,
+// moving the cursor, putting cells and setting a window or mode are. The
+// renderer keeps a child program's output in view only across the first.
+TEST(VirtualScreenTest, ChangesTellPlacedFromFlowingText) {
+  struct Case {
+    const char* name;
+    void (*change)(VirtualScreen& s);
+    bool placed;
+  };
+  const Case cases[] = {
+      {"text", [](VirtualScreen& s) { put(s, "prompt> typed"); }, false},
+      {"control bytes and a scroll", [](VirtualScreen& s) { put(s, "\a\b\r" + std::string(30, '\n')); }, false},
+      {"a wrap at the right edge", [](VirtualScreen& s) { put(s, std::string(100, 'w')); }, false},
+      {"cursor shape", [](VirtualScreen& s) { s.setCursorShape(0); }, false},
+      {"clear", [](VirtualScreen& s) { s.clearWindow(); }, true},
+      {"goto", [](VirtualScreen& s) { s.gotoXY(10, 3); }, true},
+      {"a rectangle",
+       [](VirtualScreen& s) {
+         const u8 cell[2] = {'A', 0x1E};
+         s.writeRect(1, 1, 1, 1, cell);
+       },
+       true},
+      {"a window", [](VirtualScreen& s) { s.setWindow(1, 1, 40, 10); }, true},
+      {"the same mode again", [](VirtualScreen& s) { s.selectMode(-1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualScreen s;
+    s.takeChanges();
+    c.change(s);
+    VirtualScreen::Changes changes = s.takeChanges();
+    EXPECT_TRUE(changes.any);
+    EXPECT_EQ(changes.placed, c.placed);
+  }
+}
+
 }  // namespace
 }  // namespace zarn

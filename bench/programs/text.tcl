@@ -1,0 +1,15 @@
+proc main {path} {
+  set lines 0; set words 0; set hits 0
+  set f [open $path r]
+  set out [open out.txt w]
+  while {[gets $f line] >= 0} {
+    incr lines
+    set ws [split $line " "]
+    incr words [llength $ws]
+    if {[lsearch -exact $ws needle] >= 0} { incr hits; puts $out $line }
+  }
+  close $f
+  close $out
+  return "$lines $words $hits"
+}
+puts [main [lindex $argv 0]]
