@@ -182,11 +182,9 @@ TokenCode nextBranch(Interpreter& in) {
       memory.keep(kBranchScan);
       return c;
     } else if (c == TK_END) {
-      SourcePosition end = memory.before;
-      TokenCode after = lx.nextToken();
+      TokenCode after = lx.nextToken();  // `memory.before` stays before END
       if (after == TK_SUB) return 0;
       if (after == TK_IF) {
-        memory.before = end;
         memory.keep(kBranchScan);
         return TK_IF;
       }
