@@ -56,15 +56,7 @@ void HostConsole::send(const char* data, size_t n) {
 }
 
 void HostConsole::put(const char* data, size_t n) {
-  if (n > sizeof out_ - outLen_) {
-    flushOut();
-    if (n > sizeof out_) {
-      send(data, n);
-      return;
-    }
-  }
-  std::memcpy(out_ + outLen_, data, n);
-  outLen_ += n;
+  out_.put(data, n, [this](const char* p, size_t k) { send(p, k); });
 }
 
 void HostConsole::putText(const char* text) { put(text, std::strlen(text)); }
@@ -77,9 +69,7 @@ void HostConsole::putNumber(int n) {
 }
 
 void HostConsole::flushOut() {
-  if (outLen_ == 0) return;
-  send(out_, outLen_);
-  outLen_ = 0;
+  out_.flush([this](const char* p, size_t k) { send(p, k); });
 }
 
 // Long output shows (or reaches the pipe) while it is being written; the

@@ -21,6 +21,7 @@
 #pragma once
 #include "core/Types.h"
 #include "platform/Console.h"
+#include "platform/OutputBuffer.h"
 #include "platform/StreamLineEnds.h"
 #include "platform/Terminal.h"
 #include "platform/VirtualScreen.h"
@@ -131,8 +132,7 @@ class HostConsole : public Console {
   bool ownsTerminal_;
   VirtualScreen screen_;
 
-  char out_[16384];
-  size_t outLen_ = 0;
+  OutputBuffer<16384> out_;
   StreamLineEnds lineEnds_;  // stream mode
   bool gone_ = false;        // the sink's reader has gone: output is dropped
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Memory.h"
+#include "platform/OutputBuffer.h"
 #include "platform/StreamLineEnds.h"
 #include "platform/VirtualScreen.h"
 #include "platform/dos/RealMode.h"
@@ -157,21 +158,8 @@ class DosConsole final : public Console, public HeapObject {
     for (; bells > 0; --bells) videoCall(0x0E07);  // the BIOS's teletype output rings it
   }
 
-  void put(const char* p, size_t n) {
-    if (n > sizeof out_ - length_) {
-      flushOut();
-      if (n > sizeof out_) {
-        writeOut(p, n);
-        return;
-      }
-    }
-    std::memcpy(out_ + length_, p, n);
-    length_ += n;
-  }
-  void flushOut() {
-    if (length_) writeOut(out_, length_);
-    length_ = 0;
-  }
+  void put(const char* p, size_t n) { out_.put(p, n, writeOut); }
+  void flushOut() { out_.flush(writeOut); }
   static void writeOut(const char* p, size_t n) {
     while (n > 0) {
       size_t part = n > kTransferSize ? kTransferSize : n;
@@ -187,8 +175,7 @@ class DosConsole final : public Console, public HeapObject {
   VirtualScreen screen_;
   StreamLineEnds lineEnds_;
   int shownShape_ = -1;
-  char out_[4096];
-  size_t length_ = 0;
+  OutputBuffer<4096> out_;
 };
 
 DosConsole* gConsole = nullptr;
