@@ -91,8 +91,52 @@ Variable::~Variable() {
 }
 
 void Variable::dropContents() {
-  members_.clear();
+  dropMembers();
   if (attachment_) setAttachment(nullptr);
+}
+
+void Variable::dropMembers() {
+  if (!members_.first()) return;
+  if (MemberHold* hold = MemberHold::of(this)) {
+    // Gone for the script already: whoever watches one of them is told now.
+    if (deletionHook) announceGone(members_);
+    hold->keep(members_);
+    return;
+  }
+  members_.clear();
+}
+
+void Variable::announceGone(const ObjectList& members) {
+  for (ListNode* n = members.first(); n; n = n->next) {
+    Variable* v = static_cast<Variable*>(n);
+    if (v->watchers_) deletionHook(v);
+    announceGone(v->members_);
+  }
+}
+
+MemberHold* MemberHold::innermost_ = nullptr;
+
+MemberHold::~MemberHold() {
+  innermost_ = outer_;
+  kept_.clear();
+}
+
+bool MemberHold::hold(Variable* v) {
+  if (count_ == kMost) return false;
+  held_[count_++] = v;
+  return true;
+}
+
+MemberHold* MemberHold::outermostOf(const Variable* v) {
+  MemberHold* found = nullptr;
+  for (MemberHold* h = innermost_; h; h = h->outer_)
+    for (int i = 0; i < h->count_; ++i)
+      if (h->held_[i] == v) found = h;
+  return found;
+}
+
+void MemberHold::keep(ObjectList& members) {
+  while (ListNode* n = members.detachLast()) kept_.append(n);
 }
 
 void Variable::setReal(float x) {
@@ -212,7 +256,7 @@ void Variable::copyFromSlow(const Variable& source) {
   } else {
     string_.assign(source.string_);
   }
-  members_.clear();
+  dropMembers();
   for (ListNode* n = source.members_.first(); n; n = n->next) {
     const Variable* m = static_cast<const Variable*>(n);
     Variable* copy = new Variable(false);

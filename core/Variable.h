@@ -71,9 +71,10 @@ class Variable : public NamedObject {
 
   // Whoever keeps a pointer to a variable across an evaluation watches it
   // (loop records their counters, a definition its variable); when a watched
-  // variable is deleted, deletionHook is told so that nothing can reach it
-  // afterwards, and copying into a watched variable is safe when the source
-  // is one of its members or holds it.
+  // variable is deleted, or dropped by its parent and kept by a MemberHold,
+  // deletionHook is told so that nothing can reach it afterwards, and
+  // copying into a watched variable is safe when the source is one of its
+  // members or holds it.
   void watch() { ++watchers_; }
   void unwatch() { --watchers_; }
   static void (*deletionHook)(Variable* dying);
@@ -142,6 +143,8 @@ class Variable : public NamedObject {
   void mulSlow(const Variable& r);
   void copyFromSlow(const Variable& source);
   void dropContents();  // members and attachment
+  void dropMembers();   // deleted, or kept by a MemberHold
+  static void announceGone(const ObjectList& members);  // to deletionHook
 
   // Ordered to pack: a variable is an array element, many times over.
   VarType type_ = VT_EMPTY;
@@ -154,6 +157,38 @@ class Variable : public NamedObject {
   String string_;
   ObjectList members_;
   Attachment* attachment_ = nullptr;
+};
+
+// While a hold exists, the members that the variables it holds drop (by an
+// assignment, setInt, ...) are kept aside instead of deleted, and deleted
+// when it ends. A FOR counter that is a member gets its start value straight
+// while a subroutine called in the expression may assign to one of the
+// counter's ancestors: holding the ancestors keeps the counter alive as long
+// as the evaluation writes into it. Holds nest (a call in the expression may
+// run another FOR); members go to the outermost hold of the variable that
+// drops them, which ends last.
+class MemberHold {
+ public:
+  static constexpr int kMost = 16;
+
+  MemberHold() : outer_(innermost_) { innermost_ = this; }
+  ~MemberHold();
+  MemberHold(const MemberHold&) = delete;
+  MemberHold& operator=(const MemberHold&) = delete;
+
+  // False when kMost variables are held already.
+  bool hold(Variable* v);
+  // The outermost hold of `v`, or null (at once when no hold exists).
+  static MemberHold* of(const Variable* v) { return innermost_ ? outermostOf(v) : nullptr; }
+  void keep(ObjectList& members);
+
+ private:
+  static MemberHold* outermostOf(const Variable* v);
+  Variable* held_[kMost];
+  int count_ = 0;
+  ObjectList kept_;
+  MemberHold* outer_;
+  static MemberHold* innermost_;
 };
 
 }  // namespace zarn

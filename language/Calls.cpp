@@ -29,25 +29,7 @@ struct CallRecord : HeapObject {
 RecordPool<CallRecord> gCallRecords;
 
 // Frames of finished built-in calls, kept for the next calls.
-struct FramePool {
-  static constexpr int kKept = 64;
-  CallFrame* kept[kKept];
-  int count = 0;
-  CallFrame* acquire() {
-    if (kMemoryPooling && count > 0) return kept[--count];
-    return new CallFrame();
-  }
-  // `frame` is in no list.
-  void release(CallFrame* frame) {
-    if (kMemoryPooling && count < kKept) {
-      frame->renew();
-      kept[count++] = frame;
-      return;
-    }
-    delete frame;
-  }
-};
-FramePool gFrames;
+RecordPool<CallFrame> gFrames;  // each in no list while kept
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 //

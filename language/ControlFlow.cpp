@@ -182,11 +182,9 @@ TokenCode nextBranch(Interpreter& in) {
       memory.keep(kBranchScan);
       return c;
     } else if (c == TK_END) {
-      SourcePosition end = memory.before;
-      TokenCode after = lx.nextToken();
+      TokenCode after = lx.nextToken();  // `memory.before` stays before END
       if (after == TK_SUB) return 0;
       if (after == TK_IF) {
-        memory.before = end;
         memory.keep(kBranchScan);
         return TK_IF;
       }
@@ -260,17 +258,22 @@ int ExecWend(Interpreter& in) {
 }
 
 namespace {
-// Whether the start value of a FOR counter named `name` must reach it
-// through a copy: only a member of a global, which a subroutine called in
-// the expression may delete by assigning to that global. A local, a global,
-// or a member of a local stays while the expression runs.
-bool startThroughCopy(Interpreter& in, const String& name) {
-  const char* dot = std::strchr(name.c_str(), '.');
-  if (!dot) return false;
-  String head;
-  if (!head.assign(name.c_str(), (i32)(dot - name.c_str()))) return true;
-  CallFrame* call = static_cast<CallFrame*>(in.callStack.last());
-  return !(call && call->locals.findByName(head.c_str()));
+// The variables that hold a member counter named `name` (for g.a.n: g and
+// g.a) go to `out`: their number, -1 when there are more than a hold takes,
+// -2 after an error was reported.
+int counterAncestors(Interpreter& in, const String& name, Variable** out) {
+  int n = 0;
+  String prefix;
+  for (const char* dot = std::strchr(name.c_str(), '.'); dot; dot = std::strchr(dot + 1, '.')) {
+    if (n == MemberHold::kMost) return -1;
+    if (!prefix.assign(name.c_str(), (i32)(dot - name.c_str()))) {
+      outOfMemory(in);
+      return -2;
+    }
+    if (!ResolveVariable(in, prefix, out[n])) return -2;
+    ++n;
+  }
+  return n;
 }
 
 // The start value, with the frame's counter resolved and "=" read.
@@ -278,12 +281,20 @@ bool startThroughCopy(Interpreter& in, const String& name) {
 // It is evaluated straight into the counter, so the counter already holds
 // the first operand when the rest reads it (i = 10, FOR i = 1 + i counts
 // from 2); reading the counter's own members into it is made safe by the
-// counter being watched (Variable::copyFrom).
+// counter being watched (Variable::copyFrom). The counter's ancestors are
+// held meanwhile: a subroutine called in the expression may assign to one
+// of them, which drops the counter (the frame forgets it at once, and the
+// loop is passed over), but the variable goes only when the value is in it.
 //
-// Through a copy, the copy starts as the counter (an empty operand "()"
-// keeps its value) and the counter receives it only if it still exists.
-int evalStart(Interpreter& in, ForFrame& frame, bool throughCopy) {
-  if (!throughCopy) return EvalExpressionInPlace(in, *frame.counter());
+// Only a counter below more ancestors than a hold takes goes through a
+// copy, which starts as the counter (an empty operand "()" keeps its value)
+// and reaches it if it still exists.
+int evalStart(Interpreter& in, ForFrame& frame, Variable* const* ancestors, int count) {
+  if (count >= 0) {
+    MemberHold hold;
+    for (int i = 0; i < count; ++i) hold.hold(ancestors[i]);
+    return EvalExpressionInPlace(in, *frame.counter());
+  }
   ScopedTemp holder;
   Variable* start = holder.get();
   if (!start) return outOfMemory(in);
@@ -307,12 +318,14 @@ int ExecFor(Interpreter& in) {
   Variable* counter = nullptr;
   if (!ResolveVariable(in, lx.text(), counter)) return 0;
   frame->setCounter(counter);
-  const bool throughCopy = startThroughCopy(in, lx.text());
+  Variable* ancestors[MemberHold::kMost];
+  const int ancestorCount = counterAncestors(in, lx.text(), ancestors);
+  if (ancestorCount == -2) return 0;
   if (lx.nextToken() != TK_EQ) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;
   }
-  if (!evalStart(in, *frame, throughCopy)) return 0;
+  if (!evalStart(in, *frame, ancestors, ancestorCount)) return 0;
   if (lx.nextToken() != TK_TO) {
     reportErrorHere(in, ERR_EXPECTED, "TO");
     return 0;

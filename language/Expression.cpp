@@ -17,7 +17,6 @@ namespace zarn {
 
 namespace {
 
-
 int outOfMemory(Interpreter& in) {
   reportErrorHere(in, ERR_OUT_OF_MEMORY);
   return 0;
@@ -48,8 +47,7 @@ struct Eval {
   bool walkBroken = false;  // a token was not in the cache
 
   void record(FlatExpression::Kind kind, TokenCode code = 0, i32 value = 0, TokenNote* note = nullptr,
-              const String* name = nullptr, const FlatExpression* index = nullptr,
-              Lexer::CachedToken* token = nullptr) {
+              Lexer::CachedToken* token = nullptr, const FlatExpression* index = nullptr) {
     if (!flat) return;
     if (kind == FlatExpression::kOperator && flat->count > 1) {
       // An operator right after its right operand takes the operand in.
@@ -63,7 +61,7 @@ struct Eval {
       }
     }
     if (flat->count == FlatExpression::kMaxOps) return dropFlat();
-    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, name, index, token};
+    flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, token, index};
     if (kind == FlatExpression::kInteger || kind == FlatExpression::kName || kind == FlatExpression::kElement) {
       if (++flat->depth > FlatExpression::kMaxDepth) return dropFlat();
       if (flat->depth > flat->maxDepth) flat->maxDepth = flat->depth;
@@ -159,36 +157,42 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
 // the operators of Variable.
 int applyToVariables(Eval& e, TokenCode op, Value& l, Value& r);
 
+// v = v op w on plain integers; false for a zero divisor and for joining
+// texts, which are not integer operations.
+EVAL_INLINE bool applyIntegers(TokenCode op, i32& v, i32 w) {
+  // By the low six bits of the code, which tell every operator apart.
+  switch (op & 0x3F) {
+    case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
+    case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
+    case TK_MUL & 0x3F: v = wrapMul(v, w); break;
+    case TK_DIV & 0x3F:
+      if (w == 0) return false;
+      v = wrapDiv(v, w);
+      break;
+    case TK_MOD & 0x3F:
+      if (w == 0) return false;
+      v = wrapMod(v, w);
+      break;
+    case TK_CONCAT & 0x3F: return false;
+    case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
+    case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
+    case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
+    case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
+    case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
+    case TK_EQ & 0x3F: v = v == w; break;
+    case TK_NE & 0x3F: v = v != w; break;
+    case TK_LT & 0x3F: v = v < w; break;
+    case TK_GT & 0x3F: v = v > w; break;
+    case TK_LE & 0x3F: v = v <= w; break;
+    default: v = v >= w; break;  // TK_GE
+  }
+  return true;
+}
+
 EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
   e.record(FlatExpression::kOperator, op);
   if (l.isInt && r.isInt && op != TK_CONCAT) {
-    i32& v = l.i;
-    const i32 w = r.i;
-    // By the low six bits of the code, which tell every operator apart.
-    switch (op & 0x3F) {
-      case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
-      case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
-      case TK_MUL & 0x3F: v = wrapMul(v, w); break;
-      case TK_DIV & 0x3F:
-        if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
-        v = wrapDiv(v, w);
-        break;
-      case TK_MOD & 0x3F:
-        if (w == 0) return fail(e, ERR_DIVIDE_BY_ZERO);
-        v = wrapMod(v, w);
-        break;
-      case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
-      case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
-      case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
-      case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
-      case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
-      case TK_EQ & 0x3F: v = v == w; break;
-      case TK_NE & 0x3F: v = v != w; break;
-      case TK_LT & 0x3F: v = v < w; break;
-      case TK_GT & 0x3F: v = v > w; break;
-      case TK_LE & 0x3F: v = v <= w; break;
-      default: v = v >= w; break;  // TK_GE
-    }
+    if (!applyIntegers(op, l.i, r.i)) return fail(e, ERR_DIVIDE_BY_ZERO);
     return settle(e, l);
   }
   return applyToVariables(e, op, l, r);
@@ -242,7 +246,7 @@ void recordElement(Eval& e, TokenNote* note, Lexer::CachedToken* token) {
   Lexer::CachedToken* first = bracket ? e.lx.cachedAfter(bracket) : nullptr;
   TokenNote* start = first ? NoteAt(e.in, (i32)first->slot) : nullptr;
   if (!start || !start->flat) return e.dropFlat();
-  e.record(FlatExpression::kElement, 0, 0, note, &token->text, start->flat, token);
+  e.record(FlatExpression::kElement, 0, 0, note, token, start->flat);
 }
 
 // A reference or a call, with its identifier current; or with the token
@@ -270,7 +274,6 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     Variable* destination = v.place();
     if (!text || !destination) return outOfMemory(in);
     if (!CallSubroutine(in, text->c_str(), *destination, ref.note, !e.eager)) return 0;
-    // A plain integer goes on in machine form.
     if (!e.eager && destination->type() == VT_INTEGER && !destination->members().first() &&
         !destination->attachment())
       v.setInt(destination->intValue());
@@ -284,8 +287,8 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     Variable* target = v.place();
     ok = text && target ? readInitialiserReference(in, *text, *target) : outOfMemory(in);
   } else {
-    if (ref.note && ref.cachedName && !ref.element[0] && !ref.whole)
-      e.record(FlatExpression::kName, 0, 0, ref.note, ref.cachedName);
+    if (ref.note && token && !ref.element[0] && !ref.whole)
+      e.record(FlatExpression::kName, 0, 0, ref.note, token);
     else if (e.flat && ref.note && ref.element[0] && ref.elementHashKnown && token)
       recordElement(e, ref.note, token);
     else
@@ -315,7 +318,7 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
           e.next();
           TokenCode next = e.code();
           if (next != TK_LPAREN && next != TK_LBRACKET) {
-            e.record(FlatExpression::kName, 0, 0, note, &t->text);
+            e.record(FlatExpression::kName, 0, 0, note, t);
             return takeVariable(e, v, *known) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
           }
           e.sync();
@@ -378,8 +381,6 @@ EVAL_INLINE int unary(Eval& e, Value& v) {
   return 1;
 }
 
-// The levels below: a level's temporary is made when its first operator is
-// met, and most operands meet none.
 EVAL_INLINE bool isMultiplicative(TokenCode op) { return op == TK_MUL || op == TK_DIV || op == TK_MOD; }
 EVAL_INLINE bool isAdditive(TokenCode op) {
   return op == TK_PLUS || op == TK_MINUS || op == TK_CONCAT || op == TK_BITAND || op == TK_BITOR ||
@@ -448,8 +449,70 @@ namespace {
 // is known, as the descent does.
 int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note, Lexer::CachedToken* token);
 
+EVAL_INLINE bool isPlainInteger(const Variable& v) {
+  return v.type() == VT_INTEGER && !v.members().first() && !v.attachment();
+}
+
+// A flat form whose values are plain integers all through, computed on
+// machine integers alone: false, with nothing changed, at any other value, a
+// divisor 0, a name not yet found in this call or an element not yet made,
+// for the general run to start again.
+bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out);
+
+EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
+  i32 stack[FlatExpression::kMaxDepth];
+  int n = -1;
+  for (const FlatExpression::Op* op = f.ops; op != f.ops + f.count; ++op) {
+    Variable* var;
+    switch (op->kind) {
+      case FlatExpression::kInteger:
+        stack[++n] = op->value;
+        break;
+      case FlatExpression::kName:
+        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var)) return false;
+        stack[++n] = var->intValue();
+        break;
+      case FlatExpression::kElement: {
+        i32 index;
+        if (!runIntegersOf(e, *op->index, index) || !(var = NotedVariable(*op->note, *e.frame)) ||
+            !(var = ExistingIntegerElement(*var, index)) || !isPlainInteger(*var))
+          return false;
+        stack[++n] = var->intValue();
+        break;
+      }
+      case FlatExpression::kNegate:
+        stack[n] = wrapNeg(stack[n]);
+        break;
+      case FlatExpression::kOperator:
+        if (!applyIntegers(op->code, stack[n - 1], stack[n])) return false;
+        --n;
+        break;
+      case FlatExpression::kOperatorInteger:
+        if (!applyIntegers(op->code, stack[n], op->value)) return false;
+        break;
+      case FlatExpression::kOperatorName:
+        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var) ||
+            !applyIntegers(op->code, stack[n], var->intValue()))
+          return false;
+        break;
+    }
+  }
+  out = stack[0];
+  return true;
+}
+
+__attribute__((noinline)) bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out) {
+  return runIntegers(e, f, out);
+}
+
 // `nested` for the index of an element: the reader stays where it is.
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
+  i32 value;
+  if (runIntegers(e, f, value)) {
+    target.setInt(value);
+    if (!nested) e.lx.takeCached(f.end);
+    return 1;
+  }
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
@@ -467,7 +530,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
         break;
       case FlatExpression::kName: {
         Variable* var = NotedVariable(*op->note, *e.frame);
-        if (!var && !ResolvePlainName(e.in, op->name->c_str(), op->note, var))
+        if (!var && !ResolvePlainName(e.in, op->token->text.c_str(), op->note, var))
           ok = 0;
         else if (!stack[++n]->take(*var))
           ok = fail(e, ERR_OUT_OF_MEMORY);
@@ -484,10 +547,10 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
           e.lx.takeCached(op->token);
           e.lx.nextToken();  // the "["
           Value& v = *stack[++n];
-          ok = nameOperand(e, v, op->name, op->note, nullptr);
+          ok = nameOperand(e, v, &op->token->text, op->note, nullptr);
           e.t = nullptr;
         } else if (!(array = NotedVariable(*op->note, *e.frame)) &&
-                   !ResolvePlainName(e.in, op->name->c_str(), op->note, array)) {
+                   !ResolvePlainName(e.in, op->token->text.c_str(), op->note, array)) {
           ok = 0;
         } else if (Variable* element = IntegerElement(e.in, *array, index.i)) {
           if (!stack[++n]->take(*element)) ok = fail(e, ERR_OUT_OF_MEMORY);
@@ -517,7 +580,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
         break;
       case FlatExpression::kOperatorName: {
         Variable* var = NotedVariable(*op->note, *e.frame);
-        if (!var && !ResolvePlainName(e.in, op->name->c_str(), op->note, var))
+        if (!var && !ResolvePlainName(e.in, op->token->text.c_str(), op->note, var))
           ok = 0;
         else if (!operand.take(*var))
           ok = fail(e, ERR_OUT_OF_MEMORY);

@@ -21,10 +21,9 @@ struct FlatExpression : HeapObject {
     Kind kind;
     TokenCode code;          // kOperator
     i32 value;               // kInteger
-    TokenNote* note;         // kName: the name's note
-    const String* name;      // kName, kElement: its text, in the token cache
+    TokenNote* note;              // kName, kElement: the name's note
+    Lexer::CachedToken* token;    // and its token
     const FlatExpression* index;  // kElement
-    Lexer::CachedToken* token;    // kElement: the name's token
   };
   static constexpr int kMaxOps = 24;
   static constexpr int kMaxDepth = 6;  // operands waiting for their operator, the first included

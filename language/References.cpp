@@ -11,8 +11,6 @@
 
 namespace zarn {
 
-int ReadIndexParts(Interpreter& in, String& text);
-
 namespace {
 
 int outOfMemory(Interpreter& in) {
@@ -23,7 +21,6 @@ int outOfMemory(Interpreter& in) {
 // Finds `name` in `list` or appends a new empty, non-constant variable of
 // that name.
 Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name, const u32* knownHash = nullptr) {
-  // The hash is needed only by lists that keep an index.
   const u32 hash = knownHash ? *knownHash : list.searchesByHash() ? ObjectList::nameHash(name) : 0;
   Variable* v = static_cast<Variable*>(list.findByName(name, hash));
   if (v) return v;
@@ -68,22 +65,10 @@ Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* nam
   return v;
 }
 
-}  // namespace
-
-// reference -> identifier { "[" expression "]" { identifier | integer | real } }
-int ReadReference(Interpreter& in, String& text) {
-  Lexer& lx = in.reader();
-  if (!text.assign(lx.text())) return outOfMemory(in);
-  lx.nextToken();
-  return ReadIndexParts(in, text);
-}
-
-namespace {
-
 // "[" current: reads the index expression and "]", then the token after it.
-int readIndex(Interpreter& in, Variable& index) {
+int readIndex(Interpreter& in, ExpressionValue& value) {
   Lexer& lx = in.reader();
-  if (!EvalExpression(in, index, 1)) return 0;
+  if (StackExhausted(in) || !EvalExpressionValue(in, value)) return 0;
   if (lx.nextToken() != TK_RBRACKET) {
     reportErrorHere(in, ERR_EXPECTED, "]");
     return 0;
@@ -107,8 +92,6 @@ int readPartsAfterIndex(Interpreter& in, String& text) {
 }  // namespace
 
 void IntegerElementName(i32 index, char* out) {
-  // The digits go straight to their place: their count decides where the
-  // text ends.
   u32 v = index < 0 ? 0u - (u32)index : (u32)index;
   i32 digits = v < 10u ? 1 : v < 100u ? 2 : v < 1000u ? 3 : v < 10000u ? 4 : v < 100000u ? 5
              : v < 1000000u ? 6 : v < 10000000u ? 7 : v < 100000000u ? 8 : v < 1000000000u ? 9 : 10;
@@ -262,19 +245,21 @@ namespace {
 
 // The index parts of a reference whose text so far is `text`, with the
 // token after it current; leaves the token after the reference current.
+int readIndexParts(Interpreter& in, String& text);
+
+// "[" index "]", the index read into `value`, and the names and numbers
+// after it, appended to `text`; then any further index parts.
+int appendIndexParts(Interpreter& in, String& text, ExpressionValue& value) {
+  Variable* index = value.var();
+  String indexText;
+  if (!index || !index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
+  return readPartsAfterIndex(in, text) && readIndexParts(in, text);
+}
+
 int readIndexParts(Interpreter& in, String& text) {
-  Lexer& lx = in.reader();
-  while (lx.code() == TK_LBRACKET) {
-    if (StackExhausted(in)) return 0;
-    ScopedTemp holder;
-    Variable* index = holder.get();
-    if (!index) return outOfMemory(in);
-    if (!readIndex(in, *index)) return 0;
-    String indexText;
-    if (!index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
-    if (!readPartsAfterIndex(in, text)) return 0;
-  }
-  return 1;
+  if (in.reader().code() != TK_LBRACKET) return 1;
+  ExpressionValue value;
+  return readIndex(in, value) && appendIndexParts(in, text, value);
 }
 
 bool continuesReference(TokenCode c) {
@@ -318,17 +303,17 @@ int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variabl
   return resolveName(in, name, note, out);
 }
 
+Variable* ExistingIntegerElement(Variable& array, i32 index) {
+  char name[kElementNameSize];
+  IntegerElementName(index, name);
+  return static_cast<Variable*>(array.members().findByName(name, IntegerElementHash(index, name)));
+}
+
 Variable* IntegerElement(Interpreter& in, Variable& array, i32 index) {
   char name[kElementNameSize];
   IntegerElementName(index, name);
   const u32 hash = IntegerElementHash(index, name);
   return findOrCreate(in, array.members(), name, &hash);
-}
-
-int ReadIndexParts(Interpreter& in, String& text) {
-  if (!readIndexParts(in, text)) return 0;
-  in.reader().ungetToken();
-  return 1;
 }
 
 bool NameReference::keepName() {
@@ -354,6 +339,7 @@ const String* NameReference::fullText() {
   return t;
 }
 
+// reference -> identifier { "[" expression "]" { identifier | integer | real } }
 int ReadNameReference(Interpreter& in, NameReference& ref) {
   Lexer& lx = in.reader();
   ref.element[0] = 0;
@@ -379,31 +365,24 @@ int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
   // The index expression may run a call, which may drop the token cache.
   if (!ref.keepName()) return outOfMemory(in);
   if (ref.whole) return readIndexParts(in, *ref.text.get());
-  if (StackExhausted(in)) return 0;
   ExpressionValue value;
-  if (!EvalExpressionValue(in, value)) return 0;
-  if (lx.nextToken() != TK_RBRACKET) {
-    reportErrorHere(in, ERR_EXPECTED, "]");
-    return 0;
+  if (!readIndex(in, value)) return 0;
+  if (!continuesReference(lx.code())) {
+    if (value.isInt) {
+      IntegerElementName(value.i, ref.element);
+      ref.elementHash = IntegerElementHash(value.i, ref.element);
+      ref.elementHashKnown = true;
+      return 1;
+    }
+    Variable* index = value.var();
+    if (!index) return outOfMemory(in);
+    if (elementNameOf(*index, ref)) return 1;
   }
-  lx.nextToken();
-  if (value.isInt && !continuesReference(lx.code())) {
-    IntegerElementName(value.i, ref.element);
-    ref.elementHash = IntegerElementHash(value.i, ref.element);
-    ref.elementHashKnown = true;
-    return 1;
-  }
-  Variable* index = value.var();
-  if (!index) return outOfMemory(in);
-  if (!continuesReference(lx.code()) && elementNameOf(*index, ref)) return 1;
   ref.element[0] = 0;
   ref.whole = true;
   String* text = ref.text.get();
-  String indexText;
-  if (!text || !text->assign(ref.name) || !index->toString(indexText) || !appendIndex(*text, indexText))
-    return outOfMemory(in);
-  if (!readPartsAfterIndex(in, *text)) return 0;
-  return readIndexParts(in, *text);
+  if (!text || !text->assign(ref.name)) return outOfMemory(in);
+  return appendIndexParts(in, *text, value);
 }
 
 int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {
@@ -423,24 +402,6 @@ int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
   return ResolveVariable(in, text.c_str(), text.length(), out);
 }
 
-int ReadVariable(Interpreter& in, const String& text, Variable& target) {
-  Variable* v = nullptr;
-  if (!ResolveVariable(in, text, v)) return 0;
-  target.copyFrom(*v);
-  return 1;
-}
-
-int AssignVariable(Interpreter& in, const String& text, const Variable& value) {
-  Variable* v = nullptr;
-  if (!ResolveVariable(in, text, v)) return 0;
-  if (v->isConstant()) {
-    reportErrorHere(in, ERR_ASSIGN_CONSTANT);
-    return 0;
-  }
-  v->copyFrom(value);
-  return 1;
-}
-
 // definition -> (CONST | GLOBAL) reference "=" expression
 int DefineGlobal(Interpreter& in, u16 keyword) {
   Lexer& lx = in.reader();
@@ -448,11 +409,13 @@ int DefineGlobal(Interpreter& in, u16 keyword) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;
   }
-  String text;
-  if (!ReadReference(in, text)) return 0;
+  NameReference ref;
+  if (!ReadNameReference(in, ref)) return 0;
+  const String* text = ref.fullText();
+  if (!text) return outOfMemory(in);
   String head;
   i32 restStart = -1;
-  if (!SplitReference(in, text, head, restStart)) return 0;
+  if (!SplitReference(in, *text, head, restStart)) return 0;
   Variable* v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
   if (!v) {
     v = new Variable(keyword == TK_CONST);
@@ -463,8 +426,8 @@ int DefineGlobal(Interpreter& in, u16 keyword) {
     }
     if (!in.globals.append(v)) return outOfMemory(in);
   }
-  if (restStart >= 0 && !ResolveMembers(in, *v, text.c_str() + restStart, v)) return 0;
-  if (lx.nextToken() != TK_EQ) {
+  if (restStart >= 0 && !ResolveMembers(in, *v, text->c_str() + restStart, v)) return 0;
+  if (lx.code() != TK_EQ) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;
   }

@@ -15,8 +15,6 @@ class Interpreter;
 class String;
 class Variable;
 
-// Called with an identifier current; pushes back the token after the reference.
-int ReadReference(Interpreter& in, String& text);
 // A reference read by ReadNameReference: a bare name, a name with one
 // element ("[" index "]"), or any other reference as one whole text.
 struct NameReference {
@@ -81,6 +79,8 @@ int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variabl
 // The element [index] of `array`, made when missing; null (reported) when
 // memory runs out.
 Variable* IntegerElement(Interpreter& in, Variable& array, i32 index);
+// The element [index] of `array` when it exists, else null.
+Variable* ExistingIntegerElement(Variable& array, i32 index);
 // NotedVariable for a reference that is a bare name, in the running call.
 inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
   if (!ref.note || ref.element[0] || ref.whole) return nullptr;
@@ -94,18 +94,11 @@ void IntegerElementName(i32 index, char* out);
 inline u32 IntegerElementHash(i32 index, const char* name) {
   return index >= 0 ? (u32)index : ObjectList::nameHash(name);
 }
-// 0 when there is no call frame.
-inline u64 CurrentFrameSerial(Interpreter& in) {
-  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  return frame ? frame->serial : 0;
-}
 // head: the first component; restStart: where the rest begins, -1 for none.
 int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart);
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out);
 int ResolveVariable(Interpreter& in, const char* text, i32 length, Variable*& out);
 int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out);
-int ReadVariable(Interpreter& in, const String& text, Variable& target);
-int AssignVariable(Interpreter& in, const String& text, const Variable& value);
 int DefineGlobal(Interpreter& in, u16 keyword);
 
 }  // namespace zarn

@@ -96,8 +96,6 @@ int StackExhausted(Interpreter& in) {
   return 1;
 }
 
-int IsEndOfStatement(Interpreter& in) { return isEnd(in.reader().code()); }
-
 int ExpectEndOfStatement(Interpreter& in) {
   Lexer& lx = in.reader();
   TokenCode c = lx.code();
@@ -204,8 +202,6 @@ int RunBody(Interpreter& in, Subroutine& sub) {
           break;
       }
       if (!good) break;
-      // A line end after the statement (pushed back or not) is the common
-      // case of the end test: consumed here, as the test would.
       if (skipEndTest) continue;
       if (lx.code() == TK_EOL) {
         lx.dropPushBack();

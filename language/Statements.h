@@ -11,7 +11,6 @@ class Subroutine;
 // the last of the call stack. 1 when it ended normally (END SUB, RETURN, end
 // of file), 0 when a statement failed or the script was stopped.
 int RunBody(Interpreter& in, Subroutine& sub);
-int IsEndOfStatement(Interpreter& in);
 // Requires the statement to end here (one more token may be read) and moves
 // the reader to the end of the line.
 int ExpectEndOfStatement(Interpreter& in);

@@ -74,21 +74,6 @@ class LazyScoped {
   T* p_ = nullptr;
 };
 
-// An operator level needs a temporary only when an operator follows its
-// first operand.
-using LazyTemp = LazyScoped<Variable, acquireTemp, releaseTemp>;
 using LazyText = LazyScoped<String, acquireText, releaseText>;
-
-class ScopedText {
- public:
-  ScopedText() : s_(acquireText()) {}
-  ~ScopedText() { releaseText(s_); }
-  ScopedText(const ScopedText&) = delete;
-  ScopedText& operator=(const ScopedText&) = delete;
-  String* get() const { return s_; }
-
- private:
-  String* s_;
-};
 
 }  // namespace zarn

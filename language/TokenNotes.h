@@ -47,10 +47,6 @@ class TokenNotes : public HeapObject {
   // The notes by slot, valid until the next at() or the generation changes;
   // null when they are not those of `generation`.
   TokenNote* const* table(u32 generation) const { return generation == generation_ ? index_ : nullptr; }
-  // A note made before, or null.
-  TokenNote* existing(u32 generation, i32 at) const {
-    return generation == generation_ && index_ ? index_[at] : nullptr;
-  }
   void clear();
 
  private:
@@ -64,9 +60,8 @@ class TokenNotes : public HeapObject {
 TokenNote* NoteAt(Interpreter& in, i32 at);
 // NoteAt for the slot of a token of the reader's token cache.
 inline TokenNote* NoteOfSlot(Interpreter& in, i32 slot) {
-  if (in.notes)
-    if (TokenNote* note = in.notes->existing(in.reader().cacheGeneration(), slot)) return note;
-  return NoteAt(in, slot);
+  TokenNote* const* notes = in.notes ? in.notes->table(in.reader().cacheGeneration()) : nullptr;
+  return notes && notes[slot] ? notes[slot] : NoteAt(in, slot);
 }
 // The note of the current token when it is a bare name from the reader's
 // token cache, else null.

@@ -28,7 +28,7 @@ class CallFrame : public ListNode {
 
   // Makes a used frame (out of every list) as good as a new one, for the
   // next call.
-  void renew() {
+  void reset() {
     locals.clear();
     result.setEmpty();
     resultTarget = &result;

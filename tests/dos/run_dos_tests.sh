@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run_dos_tests.sh ZARN.EXE CHILD.COM
+# run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM
 # The script tests (tests/scripts), the examples (examples/) and the DOS
 # sessions (tests/dos/sessions) through ZARN.EXE in ONE headless DOSBox
 # session, with tests/dos/dosbox.conf.
@@ -17,6 +17,8 @@
 set -u
 exe=$(realpath "$1")
 child=$(realpath "$2")
+keyer=$(realpath "$3")
+dumper=$(realpath "$4")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here=$top/tests/dos
 work=$(mktemp -d)
@@ -24,6 +26,7 @@ keep=0
 trap '[ $keep -eq 1 ] || { chmod -R u+w "$work"; rm -rf "$work"; }' EXIT
 mkdir -p "$work/c" "$work/d"
 cp "$exe" "$work/d/ZARN.EXE"
+cp "$keyer" "$work/d/KEYS.COM"
 bat=$work/d/ALL.BAT
 printf '@echo off\r\n' > "$bat"
 
@@ -105,10 +108,26 @@ for session in "$here"/sessions/*.in; do
   cp "$session" "$work/input"
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"
 done
+# Screens: ZARN.EXE on a cleared PC screen with keys from the BIOS (put
+# there by KEYS.COM: NAME.keys, '~' for Enter), with NAME.zsc when there is
+# one; SCRDUMP.COM, run by the script or from the prompt, writes the screen
+# to SCREEN.DAT, compared as text and attributes with NAME.screen.
+i=0
+declare -a screens
+for keys in "$here"/screens/*.keys; do
+  [ -f "$keys" ] || continue
+  i=$((i + 1)); id=$(printf 'R%02d' $i)
+  name=$(basename "$keys" .keys)
+  mkdir -p "$work/c/$id"
+  [ -f "${keys%.keys}.zsc" ] && cp "${keys%.keys}.zsc" "$work/c/$id/$(short_name "$name.zsc")"
+  cp "$dumper" "$work/c/$id/SCRDUMP.COM"
+  screens[$i]=$name
+  printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
+done
 printf 'C:\r\ncd \\\r\n' >> "$bat"
 
 start=$(date +%s.%N)
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 dosbox -conf "$here/dosbox.conf" \
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 150 dosbox -conf "$here/dosbox.conf" \
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\ALL.BAT" -c exit > "$work/dosbox.log" 2>&1
 end=$(date +%s.%N)
 
@@ -157,7 +176,44 @@ for k in $(seq 1 $n); do
     fail=$((fail + 1))
   fi
 done
-printf '%d passed, %d failed: %d cases in one DOSBox session of %s s, and the refusal\n' $pass $fail $n \
+# A screen as text: the cursor, the 25 rows, then each row's attributes as
+# runs (attribute in hex, '*', count).
+render_screen() {
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+print("cursor column %d row %d" % (data[0] + 1, data[1] + 1))
+cells = data[2:]
+rows = [cells[r * 160:(r + 1) * 160] for r in range(25)]
+for row in rows:
+    print(''.join(chr(c) if 32 <= c < 127 else '.' for c in row[0::2]).rstrip())
+for row in rows:
+    attrs = row[1::2]
+    runs, k = [], 0
+    while k < len(attrs):
+        j = k
+        while j < len(attrs) and attrs[j] == attrs[k]:
+            j += 1
+        runs.append("%02X*%d" % (attrs[k], j - k))
+        k = j
+    print(' '.join(runs))
+PY
+}
+for k in $(seq 1 ${#screens[@]}); do
+  name=${screens[$k]}; id=$(printf 'R%02d' $k)
+  dat=$work/c/$id/SCREEN.DAT
+  if [ ! -f "$dat" ]; then echo "FAIL screen $name: no screen written"; fail=$((fail + 1)); continue; fi
+  render_screen "$dat" > "$work/actual.$name.screen"
+  if cmp -s "$work/actual.$name.screen" "$here/screens/$name.screen"; then
+    echo "pass screen $name"; pass=$((pass + 1))
+  else
+    echo "FAIL screen $name: the screen differs from tests/dos/screens/$name.screen:"
+    diff "$here/screens/$name.screen" "$work/actual.$name.screen" | head -20
+    fail=$((fail + 1))
+  fi
+done
+
+printf '%d passed, %d failed (one DOSBox session of %s s, and a short one for the refusal)\n' $pass $fail \
   "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
 if [ $fail -gt 0 ]; then keep=1; echo "work folder kept: $work"; exit 1; fi
 exit 0

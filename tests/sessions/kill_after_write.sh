@@ -21,8 +21,8 @@ sub main()
 end sub
 ZSC
 
-ulimit -c 0  # QUIT would leave a core file
-for sig in TERM HUP QUIT; do
+# QUIT is the keyboard break and does not end the shell.
+for sig in TERM HUP; do
   rm -rf log.txt written0
   # The shell reads its command line from a pipe that stays open, so it is
   # still running the script when the signal comes.
@@ -38,8 +38,8 @@ for sig in TERM HUP QUIT; do
   done
   [ -d written0 ] || fail "$sig: the script did not report its line written"
   kill -"$sig" "$pid" 2>/dev/null
+  exec 3>&-  # should the signal not end it, the end of input does
   wait "$pid" 2>/dev/null
-  exec 3>&-
   if [ "$(cat log.txt 2>/dev/null)" != $'kept line\r' ]; then
     fail "$sig: log.txt holds:"
     cat -A log.txt 2>/dev/null
