@@ -1,5 +1,6 @@
 #include "language/References.h"
 
+#include "core/Decimal.h"
 #include "core/Variable.h"
 #include "language/Expression.h"
 #include "language/Statements.h"
