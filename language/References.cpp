@@ -13,11 +13,6 @@ namespace zarn {
 
 namespace {
 
-int outOfMemory(Interpreter& in) {
-  reportErrorHere(in, ERR_OUT_OF_MEMORY);
-  return 0;
-}
-
 // Finds `name` in `list` or appends a new empty, non-constant variable of
 // that name.
 Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name, const u32* knownHash = nullptr) {

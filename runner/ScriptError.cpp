@@ -74,6 +74,8 @@ u16 fail(Interpreter& in, u16 code, const char* argument) {
   return 0;
 }
 
+int outOfMemory(Interpreter& in) { return fail(in, ERR_OUT_OF_MEMORY); }
+
 int systemErrorNumber() { return fileSystem().lastError(); }
 
 }  // namespace zarn

@@ -41,6 +41,8 @@ void reportError(Interpreter& in, u16 code, i16 line, const char* argument);
 void reportErrorHere(Interpreter& in, u16 code, const char* argument = nullptr);
 // reportErrorHere, then 0: for `return fail(in, ...)` where 0 is failure.
 u16 fail(Interpreter& in, u16 code, const char* argument = nullptr);
+// fail(in, ERR_OUT_OF_MEMORY): "Out of memory" at the current line, then 0.
+int outOfMemory(Interpreter& in);
 
 // The script-visible number of the platform's most recent failure.
 int systemErrorNumber();
