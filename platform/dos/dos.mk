@@ -49,6 +49,7 @@ $(BUILD)/ZARN.EXE: $(OBJECTS) platform/dos/runner/Zarn.ld
 	  || { echo "ZARN.elf holds instructions the 386 does not have"; exit 1; }
 	@$(OBJCOPY) -O binary $(BUILD)/ZARN.elf $@
 	@echo "$@: $$(stat -c %s $@) bytes"
+	@[ $$(stat -c %s $@) -le 131072 ] || echo "warning: $@ is larger than its 128 KB budget"
 
 $(OBJ)/%.o: %.cpp
 	@mkdir -p $(dir $@)
