@@ -197,14 +197,14 @@ for k in $(seq 1 $n); do
     fail=$((fail + 1))
   fi
 done
-# A screen as text: the cursor, the 25 rows, then each row's attributes as
-# runs (attribute in hex, '*', count).
+# A screen as text: the cursor and the screen's rows, the first 25 rows,
+# then each row's attributes as runs (attribute in hex, '*', count).
 render_screen() {
   python3 - "$1" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
-print("cursor column %d row %d" % (data[0] + 1, data[1] + 1))
-cells = data[2:]
+print("cursor column %d row %d, %d rows" % (data[0] + 1, data[1] + 1, data[2] + 1))
+cells = data[3:]
 rows = [cells[r * 160:(r + 1) * 160] for r in range(25)]
 for row in rows:
     print(''.join(chr(c) if 32 <= c < 127 else '.' for c in row[0::2]).rstrip())
