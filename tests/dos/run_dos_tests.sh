@@ -133,7 +133,7 @@ for keys in "$here"/screens/*.keys; do
   screens[$i]=$name
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
 done
-printf 'C:\r\ncd \\\r\n' >> "$bat"
+printf 'C:\r\ncd \\\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
 
 start=$(date +%s.%N)
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 150 dosbox -conf "$here/dosbox.conf" \
@@ -147,6 +147,11 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbo
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\NOXMS.BAT" -c exit >> "$work/dosbox.log" 2>&1
 
 pass=0; fail=0
+if [ -f "$work/d/DONE.TXT" ]; then
+  echo "pass the session ran to its end"; pass=$((pass + 1))
+else
+  echo "FAIL the session did not run to its end (a program waited or hung)"; fail=$((fail + 1))
+fi
 for kind in d u; do
   case $kind in
     d) expected_fault="processor fault 0 (divide error)" ;;
