@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "platform/Stack.h"
+#include "platform/StackMeasure.h"
 #include "platform/dos/DosClock.h"
 #include "platform/dos/DosConsole.h"
 #include "platform/dos/DosFileSystem.h"
@@ -76,25 +77,14 @@ constexpr size_t kStackMargin = size_t(16) * 1024;
 constexpr size_t kScriptReserve = size_t(16) * 1024;
 const char* gStackBase = nullptr;
 size_t gStackBudget = kInterpreterStack - kStackMargin;
-
-__attribute__((noinline)) const char* currentFrame() {
-  char marker = 0;
-  const char* volatile p = &marker;
-  return p;
-}
 }  // namespace
 
-void stackSetBase() { gStackBase = currentFrame(); }
+void stackSetBase() { gStackBase = stackFrameAddress(); }
 void stackSetBudget(size_t bytes) { gStackBudget = bytes; }
 size_t stackBudget() { return gStackBudget; }
 size_t stackScriptReserve() { return kScriptReserve; }
 
-size_t stackRemaining() {
-  const char* here = currentFrame();
-  if (!gStackBase) gStackBase = here;
-  size_t used = gStackBase > here ? (size_t)(gStackBase - here) : 0;
-  return used >= gStackBudget ? 0 : gStackBudget - used;
-}
+size_t stackRemaining() { return stackLeft(gStackBase, gStackBudget); }
 
 namespace {
 struct StackJob {
