@@ -11,6 +11,8 @@
 #   with the case's folder (C:\Snn, C:\Enn, C:\Tnn) read as <DIR>. Where a
 #   DOS file system gives other output, NAME.dos.out beside NAME.out is the
 #   expected output (docs/dos.md lists why each one differs).
+# - DOSBox's MEM before and after everything must see the same free
+#   conventional, upper and extended memory.
 # - FAULT.EXE (the runner with an entry that faults) must report a divide
 #   error and an invalid opcode and end with exit code 255, the session going
 #   on. A second, short session on a machine without XMS checks ZARN.EXE's
@@ -32,7 +34,7 @@ cp "$exe" "$work/d/ZARN.EXE"
 cp "$keyer" "$work/d/KEYS.COM"
 cp "$prober" "$work/d/FAULT.EXE"
 bat=$work/d/ALL.BAT
-printf '@echo off\r\n' > "$bat"
+printf '@echo off\r\nZ:\\MEM.COM > D:\\MEMSTART.TXT\r\n' > "$bat"
 for kind in d u; do
   printf 'D:\\FAULT.EXE %s > D:\\FAULT%s.TXT\r\nif errorlevel 255 echo exit code 255>> D:\\FAULT%s.TXT\r\n' $kind ${kind^^} ${kind^^} >> "$bat"
 done
@@ -133,7 +135,7 @@ for keys in "$here"/screens/*.keys; do
   screens[$i]=$name
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
 done
-printf 'C:\r\ncd \\\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
+printf 'C:\r\ncd \\\r\nZ:\\MEM.COM > D:\\MEMEND.TXT\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
 
 start=$(date +%s.%N)
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 150 dosbox -conf "$here/dosbox.conf" \
@@ -151,6 +153,15 @@ if [ -f "$work/d/DONE.TXT" ]; then
   echo "pass the session ran to its end"; pass=$((pass + 1))
 else
   echo "FAIL the session did not run to its end (a program waited or hung)"; fail=$((fail + 1))
+fi
+# Every program gave its memory back: DOS and XMS have as much free at the
+# end of the session as at its start.
+if [ -s "$work/d/MEMSTART.TXT" ] && cmp -s "$work/d/MEMSTART.TXT" "$work/d/MEMEND.TXT"; then
+  echo "pass memory given back"; pass=$((pass + 1))
+else
+  echo "FAIL memory given back: at the start and at the end:"
+  cat "$work/d/MEMSTART.TXT" "$work/d/MEMEND.TXT" 2>/dev/null
+  fail=$((fail + 1))
 fi
 for kind in d u; do
   case $kind in
