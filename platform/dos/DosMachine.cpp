@@ -134,19 +134,14 @@ int runOnInterpreterStack(int (*fn)(void*), void* arg) {
 EnvironmentArea environmentArea() {
   u32 psp = (u32)dos::psp_segment << 4;
   u16 segment = *static_cast<volatile u16*>(dos::fromLinear(psp + 0x2C));
-  u8* base = static_cast<u8*>(dos::fromLinear((u32)segment << 4));
-  u16 paragraphs = *static_cast<volatile u16*>(dos::fromLinear(((u32)segment << 4) - 16 + 3));
-  u32 bytes = (u32)paragraphs * 16;
-  if (segment == 0) {
+  if (segment == 0) {  // no environment at all: an empty one that cannot grow
     static u8 none[1] = {0};
     return {none, 1};
   }
-  return {base, (u16)(bytes > 32768 ? 32768 : bytes)};
-}
-
-const char* const* hostEnvironment() {
-  static const char* const none[] = {nullptr};
-  return none;
+  u32 start = (u32)segment << 4;
+  u16 paragraphs = *static_cast<volatile u16*>(dos::fromLinear(start - 16 + 3));
+  u32 bytes = (u32)paragraphs * 16;
+  return {static_cast<u8*>(dos::fromLinear(start)), (u16)(bytes > 32768 ? 32768 : bytes)};
 }
 
 namespace dos {

@@ -102,11 +102,17 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     block.fcb2Offset = offsetOf(swap_fcbs + 37);
     std::memcpy(swap_block, &block, sizeof block);
 
+    // The child may change DOS's allocation strategy and the link of the
+    // upper memory blocks; the shell gets them back as they were.
+    u16 strategy = dosCall(0x5800).ax();
+    u16 upperLink = dosCall(0x5802).ax() & 0xFF;
     handover.beforeChild();
     RealRegs exec;
     callReal(kSwapExec, exec);
     RealRegs code;
     if (swap_status == 0) code = dosCall(0x4D00);
+    dosCall(0x5801, strategy);
+    dosCall(0x5803, upperLink);
     handover.afterChild();
     xms(0x0A00, handle);
 
