@@ -151,15 +151,6 @@ namespace {
 u16 gXmsHandle = 0;
 MachineFigures gFigures = {};
 
-u32 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr) {
-  RealRegs r;
-  r.eax = ax;
-  r.edx = dx;
-  callReal(kXmsCall, r);
-  if (out) *out = r;
-  return r.ax();
-}
-
 // The heap takes the largest free XMS block up to this (a script with a big
 // array or a thousand nested levels wants several megabytes; the host's
 // budget is 256 MiB).
