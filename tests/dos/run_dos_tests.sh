@@ -16,7 +16,8 @@
 # - FAULT.EXE (the runner with an entry that faults) must report a divide
 #   error and an invalid opcode and end with exit code 255, the session going
 #   on. A second, short session on a machine without XMS checks ZARN.EXE's
-#   refusal (message and exit code).
+#   refusal (message and exit code), and one for each machine of
+#   tests/dos/machines runs the lines given there.
 # Prints one line per case and a summary; exits 1 when any case fails.
 set -u
 exe=$(realpath "$1")
@@ -148,7 +149,34 @@ printf '@echo off\r\nD:\\ZARN.EXE > D:\\REFUSAL.TXT\r\nif errorlevel 4 goto done
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$here/noxms.conf" \
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\NOXMS.BAT" -c exit >> "$work/dosbox.log" 2>&1
 
+# Other machines (machines/NAME.conf over dosbox.conf): a short session
+# each, the lines of NAME.in typed, the output after the banner compared
+# with NAME.out.
+declare -a machines
+m=0
+for conf in "$here"/machines/*.conf; do
+  [ -f "$conf" ] || continue
+  m=$((m + 1)); name=$(basename "$conf" .conf); machines[$m]=$name
+  mkdir -p "$work/m$m"
+  cp "$exe" "$work/m$m/ZARN.EXE"
+  cp "$child" "$work/m$m/CHILD.COM"
+  cp "${conf%.conf}.in" "$work/m$m/IN.TXT"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$conf" \
+    -c "mount c $work/m$m" -c "c:" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
+done
+
 pass=0; fail=0
+for k in $(seq 1 $m); do
+  name=${machines[$k]}
+  tail -n +3 "$work/m$k/OUT.TXT" > "$work/actual.machine.$name" 2>/dev/null
+  if cmp -s "$work/actual.machine.$name" "$here/machines/$name.out"; then
+    echo "pass machine $name"; pass=$((pass + 1))
+  else
+    echo "FAIL machine $name: output differs from tests/dos/machines/$name.out:"
+    diff <(cat -A "$here/machines/$name.out") <(cat -A "$work/actual.machine.$name") | head -20
+    fail=$((fail + 1))
+  fi
+done
 if [ -f "$work/d/DONE.TXT" ]; then
   echo "pass the session ran to its end"; pass=$((pass + 1))
 else
@@ -250,7 +278,7 @@ for k in $(seq 1 ${#screens[@]}); do
   fi
 done
 
-printf '%d passed, %d failed (one DOSBox session of %s s, and a short one for the refusal)\n' $pass $fail \
+printf '%d passed, %d failed (one DOSBox session of %s s, and short ones for the refusal and the machines)\n' $pass $fail \
   "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
 if [ $fail -gt 0 ]; then keep=1; echo "work folder kept: $work"; exit 1; fi
 exit 0
