@@ -133,7 +133,7 @@ for keys in "$here"/screens/*.keys; do
   screens[$i]=$name
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
 done
-printf 'C:\r\ncd \\\r\n' >> "$bat"
+printf 'C:\r\ncd \\\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
 
 start=$(date +%s.%N)
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 150 dosbox -conf "$here/dosbox.conf" \
@@ -147,6 +147,11 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbo
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\NOXMS.BAT" -c exit >> "$work/dosbox.log" 2>&1
 
 pass=0; fail=0
+if [ -f "$work/d/DONE.TXT" ]; then
+  echo "pass the session ran to its end"; pass=$((pass + 1))
+else
+  echo "FAIL the session did not run to its end (a program waited or hung)"; fail=$((fail + 1))
+fi
 for kind in d u; do
   case $kind in
     d) expected_fault="processor fault 0 (divide error)" ;;
@@ -197,14 +202,14 @@ for k in $(seq 1 $n); do
     fail=$((fail + 1))
   fi
 done
-# A screen as text: the cursor, the 25 rows, then each row's attributes as
-# runs (attribute in hex, '*', count).
+# A screen as text: the cursor and the screen's rows, the first 25 rows,
+# then each row's attributes as runs (attribute in hex, '*', count).
 render_screen() {
   python3 - "$1" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
-print("cursor column %d row %d" % (data[0] + 1, data[1] + 1))
-cells = data[2:]
+print("cursor column %d row %d, %d rows" % (data[0] + 1, data[1] + 1, data[2] + 1))
+cells = data[3:]
 rows = [cells[r * 160:(r + 1) * 160] for r in range(25)]
 for row in rows:
     print(''.join(chr(c) if 32 <= c < 127 else '.' for c in row[0::2]).rstrip())
