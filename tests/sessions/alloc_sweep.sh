@@ -19,10 +19,10 @@
 #   - when it prints no report, either give the full output, or be one of the
 #     documented silent outcomes: the line buffer failed (the prompt comes
 #     once more), the command line could not be split or the interpreter
-#     object not made (the script does not run), or a value came out
-#     shorter (a copy may drop members without a report when memory runs
-#     out; texts joined with # or made by built-ins do not: they report
-#     "Out of memory").
+#     object not made (the script does not run), or a value came out short
+#     (members of a copy are cut without a report when memory runs out;
+#     texts joined with # or made by built-ins are not: they report "Out of
+#     memory", and so does a token of the script the reader cannot hold).
 # Once the failing allocation is not reached the output must be the full one.
 # Then the scripts run with little memory left under the smallest budget
 # (ZARN_MEM_BUDGET=65536), where every allocation past the budget fails: a
