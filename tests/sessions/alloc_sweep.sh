@@ -149,7 +149,8 @@ for script in $scripts; do
     continue
   fi
   if [[ "$full" == *"Error running script"* ]]; then
-    fail "$script: the run without failures reported an error:"$'\n'"$full"
+    fail "$script: the run without failures reported an error (in $(pwd), which holds:" \
+      "$(ls | tr '\n' ' ')):"$'\n'"$full"
     continue
   fi
   # The documented silent outcomes, as whole outputs.
@@ -175,7 +176,7 @@ for script in $scripts; do
       break
     fi
     if [[ "$err" == *"was not reached"* ]]; then
-      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs"
+      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs:"$'\n'"$out"
       break
     fi
     if [[ "$out" != *$'\n>' ]]; then
