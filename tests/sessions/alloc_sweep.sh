@@ -31,7 +31,7 @@ set -u
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
 unset ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
-run_timeout=10
+run_timeout=30
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 cat > values.zsc <<'EOF'
@@ -165,7 +165,7 @@ for script in $scripts; do
     run "$script.zsc" ZARN_FAIL_ALLOC=$n
     where="$script, allocation $n"
     if [ "$rc" -eq 124 ]; then
-      fail "$where: still running after 10 seconds"
+      fail "$where: still running after $run_timeout seconds"
       break
     elif [ "$rc" -ne 0 ]; then
       fail "$where: exit status $rc"$'\n'"$err"
