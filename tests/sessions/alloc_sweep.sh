@@ -149,8 +149,8 @@ for script in $scripts; do
     continue
   fi
   if [[ "$full" == *"Error running script"* ]]; then
-    fail "$script: the run without failures reported an error (in $(pwd), which holds:" \
-      "$(ls | tr '\n' ' ')):"$'\n'"$full"
+    fail "$script: the run without failures reported an error (in $work, which" \
+      "$([ -d "$work" ] && echo "holds: $(ls | tr '\n' ' ')" || echo "no longer exists")):"$'\n'"$full"
     continue
   fi
   # The documented silent outcomes, as whole outputs.
@@ -176,7 +176,8 @@ for script in $scripts; do
       break
     fi
     if [[ "$err" == *"was not reached"* ]]; then
-      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs:"$'\n'"$out"
+      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs" \
+        "$([ -d "$work" ] || echo "(the work folder no longer exists)"):"$'\n'"$out"
       break
     fi
     if [[ "$out" != *$'\n>' ]]; then
