@@ -133,6 +133,10 @@ int RunBody(Interpreter& in, Subroutine& sub) {
       }
       if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
       if (exitRequested) break;
+      if (lx.textLost()) {  // the script is no longer read as written
+        reportErrorHere(in, ERR_OUT_OF_MEMORY);
+        break;
+      }
       periodicPoll();
       if (breakPending) {
         breakPending = 0;

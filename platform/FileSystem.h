@@ -14,6 +14,9 @@ namespace zarn {
 // The longest path, in DOS form or as the host names it, with its zero.
 constexpr int kMaxPath = 4096;
 
+// The system error number of a failure for want of memory.
+constexpr int kSystemErrorNoMemory = 2;
+
 // One directory search in progress: the listing taken when it started and
 // the place in it. Copies share the listing and each keeps its own place,
 // so a copy continues the search independently of the original.

@@ -488,10 +488,32 @@ int HostFileSystem::lastError() { return lastError_; }
 
 void HostFileSystem::setLastError(int number) { lastError_ = number; }
 
-FileSystem* createHostFileSystem() {
+namespace {
+
+// The folder the program starts in, as the host names it. A folder that was
+// removed has no name for getcwd, but the kernel still gives the one it had
+// (with " (deleted)" after it): that name is kept, so names relative to it
+// find nothing, as in the removed folder, instead of whatever the drive's
+// root holds. Only a host that gives no name at all leaves the root.
+std::string startFolder() {
   char cwd[PATH_MAX];
-  const char* start = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  return new (std::nothrow) HostFileSystem(std::getenv("ZARN_DRIVES"), start, true);
+  if (getcwd(cwd, sizeof cwd)) return cwd;
+  char link[PATH_MAX];
+  ssize_t n = readlink("/proc/self/cwd", link, sizeof link - 1);
+  if (n <= 0 || link[0] != '/') return "/";
+  std::string name(link, (size_t)n);
+  static const char kRemoved[] = " (deleted)";
+  const size_t suffix = sizeof kRemoved - 1;
+  if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kRemoved) == 0)
+    name.resize(name.size() - suffix);
+  return name;
+}
+
+}  // namespace
+
+FileSystem* createHostFileSystem() {
+  std::string start = startFolder();
+  return new (std::nothrow) HostFileSystem(std::getenv("ZARN_DRIVES"), start.c_str(), true);
 }
 
 }  // namespace zarn

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "platform/Stack.h"
+#include "platform/StackMeasure.h"
 #include "platform/dos/DosClock.h"
 #include "platform/dos/DosConsole.h"
 #include "platform/dos/DosFileSystem.h"
@@ -76,25 +77,14 @@ constexpr size_t kStackMargin = size_t(16) * 1024;
 constexpr size_t kScriptReserve = size_t(16) * 1024;
 const char* gStackBase = nullptr;
 size_t gStackBudget = kInterpreterStack - kStackMargin;
-
-__attribute__((noinline)) const char* currentFrame() {
-  char marker = 0;
-  const char* volatile p = &marker;
-  return p;
-}
 }  // namespace
 
-void stackSetBase() { gStackBase = currentFrame(); }
+void stackSetBase() { gStackBase = stackFrameAddress(); }
 void stackSetBudget(size_t bytes) { gStackBudget = bytes; }
 size_t stackBudget() { return gStackBudget; }
 size_t stackScriptReserve() { return kScriptReserve; }
 
-size_t stackRemaining() {
-  const char* here = currentFrame();
-  if (!gStackBase) gStackBase = here;
-  size_t used = gStackBase > here ? (size_t)(gStackBase - here) : 0;
-  return used >= gStackBudget ? 0 : gStackBudget - used;
-}
+size_t stackRemaining() { return stackLeft(gStackBase, gStackBudget); }
 
 namespace {
 struct StackJob {
@@ -144,19 +134,14 @@ int runOnInterpreterStack(int (*fn)(void*), void* arg) {
 EnvironmentArea environmentArea() {
   u32 psp = (u32)dos::psp_segment << 4;
   u16 segment = *static_cast<volatile u16*>(dos::fromLinear(psp + 0x2C));
-  u8* base = static_cast<u8*>(dos::fromLinear((u32)segment << 4));
-  u16 paragraphs = *static_cast<volatile u16*>(dos::fromLinear(((u32)segment << 4) - 16 + 3));
-  u32 bytes = (u32)paragraphs * 16;
-  if (segment == 0) {
+  if (segment == 0) {  // no environment at all: an empty one that cannot grow
     static u8 none[1] = {0};
     return {none, 1};
   }
-  return {base, (u16)(bytes > 32768 ? 32768 : bytes)};
-}
-
-const char* const* hostEnvironment() {
-  static const char* const none[] = {nullptr};
-  return none;
+  u32 start = (u32)segment << 4;
+  u16 paragraphs = *static_cast<volatile u16*>(dos::fromLinear(start - 16 + 3));
+  u32 bytes = (u32)paragraphs * 16;
+  return {static_cast<u8*>(dos::fromLinear(start)), (u16)(bytes > 32768 ? 32768 : bytes)};
 }
 
 namespace dos {
@@ -165,15 +150,6 @@ namespace {
 
 u16 gXmsHandle = 0;
 MachineFigures gFigures = {};
-
-u32 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr) {
-  RealRegs r;
-  r.eax = ax;
-  r.edx = dx;
-  callReal(kXmsCall, r);
-  if (out) *out = r;
-  return r.ax();
-}
 
 // The heap takes the largest free XMS block up to this (a script with a big
 // array or a thousand nested levels wants several megabytes; the host's

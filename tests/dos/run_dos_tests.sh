@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM
+# run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM FAULT.EXE
 # The script tests (tests/scripts), the examples (examples/) and the DOS
 # sessions (tests/dos/sessions) through ZARN.EXE in ONE headless DOSBox
 # session, with tests/dos/dosbox.conf.
@@ -11,7 +11,9 @@
 #   with the case's folder (C:\Snn, C:\Enn, C:\Tnn) read as <DIR>. Where a
 #   DOS file system gives other output, NAME.dos.out beside NAME.out is the
 #   expected output (docs/dos.md lists why each one differs).
-# - A second, short session on a machine without XMS checks ZARN.EXE's
+# - FAULT.EXE (the runner with an entry that faults) must report a divide
+#   error and an invalid opcode and end with exit code 255, the session going
+#   on. A second, short session on a machine without XMS checks ZARN.EXE's
 #   refusal (message and exit code).
 # Prints one line per case and a summary; exits 1 when any case fails.
 set -u
@@ -19,6 +21,7 @@ exe=$(realpath "$1")
 child=$(realpath "$2")
 keyer=$(realpath "$3")
 dumper=$(realpath "$4")
+prober=$(realpath "$5")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here=$top/tests/dos
 work=$(mktemp -d)
@@ -27,8 +30,12 @@ trap '[ $keep -eq 1 ] || { chmod -R u+w "$work"; rm -rf "$work"; }' EXIT
 mkdir -p "$work/c" "$work/d"
 cp "$exe" "$work/d/ZARN.EXE"
 cp "$keyer" "$work/d/KEYS.COM"
+cp "$prober" "$work/d/FAULT.EXE"
 bat=$work/d/ALL.BAT
 printf '@echo off\r\n' > "$bat"
+for kind in d u; do
+  printf 'D:\\FAULT.EXE %s > D:\\FAULT%s.TXT\r\nif errorlevel 255 echo exit code 255>> D:\\FAULT%s.TXT\r\n' $kind ${kind^^} ${kind^^} >> "$bat"
+done
 
 declare -a ids names kinds expects longs
 n=0
@@ -126,7 +133,7 @@ for keys in "$here"/screens/*.keys; do
   screens[$i]=$name
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
 done
-printf 'C:\r\ncd \\\r\n' >> "$bat"
+printf 'C:\r\ncd \\\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
 
 start=$(date +%s.%N)
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 150 dosbox -conf "$here/dosbox.conf" \
@@ -140,6 +147,23 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbo
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\NOXMS.BAT" -c exit >> "$work/dosbox.log" 2>&1
 
 pass=0; fail=0
+if [ -f "$work/d/DONE.TXT" ]; then
+  echo "pass the session ran to its end"; pass=$((pass + 1))
+else
+  echo "FAIL the session did not run to its end (a program waited or hung)"; fail=$((fail + 1))
+fi
+for kind in d u; do
+  case $kind in
+    d) expected_fault="processor fault 0 (divide error)" ;;
+    u) expected_fault="processor fault 6 (invalid opcode)" ;;
+  esac
+  report=$(tr -d '\r' < "$work/d/FAULT${kind^^}.TXT" 2>/dev/null | sed 's/ at [0-9A-F]\{8\},/ at ADDRESS,/; s/ *$//')
+  if [ "$report" = "$(printf '\nZARN: %s at ADDRESS, error code 0000. The shell ends.\nexit code 255' "$expected_fault")" ]; then
+    echo "pass fault report: $expected_fault"; pass=$((pass + 1))
+  else
+    echo "FAIL fault report: $expected_fault: [$report]"; fail=$((fail + 1))
+  fi
+done
 refusal=$(tr -d '\r' < "$work/d/REFUSAL.TXT" 2>/dev/null | sed 's/ *$//')
 if [ "$refusal" = "$(printf 'ZARN needs an XMS driver (HIMEM.SYS).\nexit code 3')" ]; then
   echo "pass refusal without XMS"; pass=$((pass + 1))
@@ -178,14 +202,14 @@ for k in $(seq 1 $n); do
     fail=$((fail + 1))
   fi
 done
-# A screen as text: the cursor, the 25 rows, then each row's attributes as
-# runs (attribute in hex, '*', count).
+# A screen as text: the cursor and the screen's rows, the first 25 rows,
+# then each row's attributes as runs (attribute in hex, '*', count).
 render_screen() {
   python3 - "$1" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
-print("cursor column %d row %d" % (data[0] + 1, data[1] + 1))
-cells = data[2:]
+print("cursor column %d row %d, %d rows" % (data[0] + 1, data[1] + 1, data[2] + 1))
+cells = data[3:]
 rows = [cells[r * 160:(r + 1) * 160] for r in range(25)]
 for row in rows:
     print(''.join(chr(c) if 32 <= c < 127 else '.' for c in row[0::2]).rstrip())
