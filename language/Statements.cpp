@@ -67,8 +67,7 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       reportErrorHere(in, ERR_SYNTAX);
       return 0;
   }
-  reportErrorHere(in, ERR_OUT_OF_MEMORY);
-  return 0;
+  return outOfMemory(in);
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {
@@ -112,10 +111,7 @@ u32 statementBudget = 0;
 
 int RunBody(Interpreter& in, Subroutine& sub) {
   BodyRecord* body = gBodyRecords.acquire();
-  if (!body) {
-    reportErrorHere(in, ERR_OUT_OF_MEMORY);
-    return 0;
-  }
+  if (!body) return outOfMemory(in);
   int ok = 0;
   if (StackExhausted(in)) goto done;
   body->frame = static_cast<CallFrame*>(in.callStack.last());

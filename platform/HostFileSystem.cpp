@@ -23,9 +23,6 @@ namespace zarn {
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Lexically cleaned absolute host path in the form the drive map keeps:
 // "/a/b", or "" for "/". '.' and empty components go, '..' takes one back.
 std::string normalizeHostPath(const std::string& path) {
@@ -215,11 +212,11 @@ bool HostFileSystem::resolve(const char* path, Resolved& out) {
   }
   std::vector<std::string> parts;
   std::string rel;
-  if (!isSeparator(*p)) rel = drives_[drive - 1].cwd;
+  if (!isPathSeparator(*p)) rel = drives_[drive - 1].cwd;
   while (*p) {
-    while (isSeparator(*p)) ++p;
+    while (isPathSeparator(*p)) ++p;
     const char* start = p;
-    while (*p && !isSeparator(*p)) ++p;
+    while (*p && !isPathSeparator(*p)) ++p;
     std::string component(start, p);
     if (component.empty() || component == ".") continue;
     if (component == "..") {
@@ -326,7 +323,7 @@ bool HostFileSystem::findFirst(const char* pattern, FindRecord& rec) {
   const char* name = pattern;
   if (isAsciiLetter(pattern[0]) && pattern[1] == ':') name = pattern + 2;
   for (const char* q = name; *q; ++q) {
-    if (isSeparator(*q)) name = q + 1;
+    if (isPathSeparator(*q)) name = q + 1;
   }
   if (!*name) return fail(ENOENT);
   std::string folder(pattern, (size_t)(name - pattern));

@@ -52,10 +52,7 @@ int preScan(Interpreter& in) {
         return 0;
       }
       // A text lost on the way may have hidden a subroutine or a label.
-      if (lx.textLost()) {
-        reportErrorHere(in, ERR_OUT_OF_MEMORY);
-        return 0;
-      }
+      if (lx.textLost()) return outOfMemory(in);
       return 1;
     }
     if (c == TK_PCODE) {
@@ -63,8 +60,7 @@ int preScan(Interpreter& in) {
         lx.ungetToken();
       } else if (!lx.setKey(lx.text().c_str())) {
         // Without its key the rest of the file would read as noise.
-        reportErrorHere(in, ERR_OUT_OF_MEMORY);
-        return 0;
+        return outOfMemory(in);
       }
     } else if (!current) {
       if (c == TK_SUB) {
@@ -87,21 +83,12 @@ int preScan(Interpreter& in) {
       }
     } else if (c == TK_IDENTIFIER) {
       String name;
-      if (!name.assign(lx.text())) {
-        reportErrorHere(in, ERR_OUT_OF_MEMORY);
-        return 0;
-      }
+      if (!name.assign(lx.text())) return outOfMemory(in);
       if (lx.nextToken() == TK_COLON) {
         Label* label = new Label();
-        if (!label) {
-          reportErrorHere(in, ERR_OUT_OF_MEMORY);
-          return 0;
-        }
+        if (!label) return outOfMemory(in);
         current->labels.append(label);
-        if (!label->setName(name)) {
-          reportErrorHere(in, ERR_OUT_OF_MEMORY);
-          return 0;
-        }
+        if (!label->setName(name)) return outOfMemory(in);
         lx.tell(label->position);
       } else {
         lx.ungetToken();

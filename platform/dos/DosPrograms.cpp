@@ -21,7 +21,6 @@ extern char __resident_end[], __memory_end[];
 }
 
 constexpr int kSwapExec = 0x103;
-constexpr int kNoMemory = 8;
 
 struct __attribute__((packed)) ExecBlock {
   u16 environment;
@@ -52,7 +51,7 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     size_t pathLength = std::strlen(path);
     size_t tailLength = std::strlen(tail);
     if (pathLength >= sizeof swap_path) {
-      result.errorValue = 2;
+      result.errorValue = kExecNotFound;
       return result;
     }
     if (tailLength > (size_t)kMaxCommandTail) tailLength = kMaxCommandTail;
@@ -61,7 +60,7 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     u32 length = (end - start + 1) & ~1u;  // XMS moves even counts
     RealRegs r;
     if (xmsCall(0x0900, (length + 1023) / 1024, &r) != 1) {
-      result.errorValue = kNoMemory;  // no room to swap to: the child cannot get the memory
+      result.errorValue = kExecNoMemory;  // no room to swap to: the child cannot get the memory
       return result;
     }
     u16 handle = (u16)r.edx;
@@ -112,7 +111,7 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
       return result;
     }
     if (swap_status != 0) {
-      result.errorValue = kNoMemory;
+      result.errorValue = kExecNoMemory;
       return result;
     }
     result.started = true;
