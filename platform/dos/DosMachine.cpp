@@ -185,6 +185,33 @@ bool takeExtendedHeap() {
   return true;
 }
 
+// Without an XMS driver: the top of the extended memory the BIOS reports
+// (INT 15h AH=88h, read by the runner) is the shell's part: the area the
+// image goes to while a child runs, then the heap. Children are told of
+// the memory below it only (the runner's INT 15h hook).
+RawSwapArea gRawSwap = {};
+
+bool takeRawHeap() {
+  constexpr u32 kMegabyte = u32(1) << 20;
+  u32 total = (u32)extended_kb * 1024;
+  u32 image = ((toLinear(__memory_end) - toLinear(__resident_end) + 4095) & ~4095u) + 4096;
+  u32 left = total > 4 * kLeftToChildrenKb * 1024 ? kLeftToChildrenKb * 1024 : 0;
+  if (total < left + image + kMegabyte) return false;
+  u32 heap = total - left - image;
+  if (heap > kHeapMaxKb * 1024) heap = kHeapMaxKb * 1024;
+  heap &= ~4095u;
+  u32 shellStart = kMegabyte + total - heap - image;
+  gRawSwap.linear = shellStart;
+  gRawSwap.bytes = image;
+  u32 below = (shellStart - kMegabyte) / 1024;
+  hook_88_kb = (u16)(below > 0xFFFF ? 0xFFFF : below);
+  hook_e801_kb = (u16)(below > 15360 ? 15360 : below);
+  hook_e801_blocks = (u16)(shellStart > 16 * kMegabyte ? (shellStart - 16 * kMegabyte) >> 16 : 0);
+  rt::heapAddRegion(fromLinear(shellStart + image), heap);
+  gFigures.heapBytes = heap;
+  return true;
+}
+
 // The DOS block keeps the image, its data and the runner's stack; the rest
 // of conventional memory goes back to DOS for child programs.
 void shrinkToImage() {
@@ -208,7 +235,11 @@ bool deviceIs(u16 handle, u16 bits) {
 }  // namespace
 
 const char* startDosMachine() {
-  if (!takeExtendedHeap()) return "ZARN needs at least 1 MB of free XMS memory.\r\n";
+  if (xms_entry == 0) {
+    if (!takeRawHeap()) return "ZARN needs at least 1 MB of free extended memory.\r\n";
+  } else if (!takeExtendedHeap()) {
+    return "ZARN needs at least 1 MB of free XMS memory.\r\n";
+  }
   shrinkToImage();
   memSetLargeChunk(size_t(256) * 1024);
   if (gFigures.heapBytes < 4 * kFullStack) gInterpreterStack = gFigures.heapBytes / 4;
@@ -230,6 +261,8 @@ const char* startDosMachine() {
 }
 
 MachineFigures dosMachineFigures() { return gFigures; }
+
+RawSwapArea rawSwapArea() { return gRawSwap; }
 
 }  // namespace dos
 }  // namespace zarn

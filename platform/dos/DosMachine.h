@@ -20,5 +20,13 @@ struct MachineFigures {
 };
 MachineFigures dosMachineFigures();
 
+// Without an XMS driver: where in extended memory the image goes while a
+// child runs (linear address and size; zero with XMS).
+struct RawSwapArea {
+  u32 linear;
+  u32 bytes;
+};
+RawSwapArea rawSwapArea();
+
 }  // namespace dos
 }  // namespace zarn

@@ -4,6 +4,7 @@
 
 #include "core/EnvBlock.h"
 #include "core/Memory.h"
+#include "platform/dos/DosMachine.h"
 #include "platform/dos/RealMode.h"
 
 namespace zarn {
@@ -37,6 +38,16 @@ struct __attribute__((packed)) XmsMove {
   u32 targetOffset;
 };
 
+// Without XMS: linear addresses for the BIOS block move.
+struct __attribute__((packed)) RawMove {
+  u32 source;
+  u32 target;
+  u32 length;
+};
+
+// The smallest shell memory block a swap is tried for (85 KB).
+constexpr u16 kMinimumBlockParagraphs = 5461;
+
 u32 farPointer(const void* p) { return ((u32)segmentOf(p) << 16) | offsetOf(p); }
 
 // While the child runs, the shell's image above the runner's resident part
@@ -56,19 +67,36 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     }
     if (tailLength > (size_t)kMaxCommandTail) tailLength = kMaxCommandTail;
 
-    u32 start = toLinear(__resident_end), end = toLinear(__memory_end);
-    u32 length = (end - start + 1) & ~1u;  // XMS moves even counts
-    RealRegs r;
-    if (xmsCall(0x0900, (length + 1023) / 1024, &r) != 1) {
-      result.errorValue = kExecNoMemory;  // no room to swap to: the child cannot get the memory
+    // A shell block this small cannot be worth a swap.
+    if ((u16)(memory_top_segment - psp_segment) < kMinimumBlockParagraphs) {
+      result.errorValue = kExecNoMemory;
       return result;
     }
-    u16 handle = (u16)r.edx;
-
-    XmsMove out = {length, 0, farPointer(__resident_end), handle, 0};
-    XmsMove in = {length, handle, 0, 0, farPointer(__resident_end)};
-    std::memcpy(swap_out_move, &out, sizeof out);
-    std::memcpy(swap_in_move, &in, sizeof in);
+    u32 start = toLinear(__resident_end), end = toLinear(__memory_end);
+    u32 length = (end - start + 1) & ~1u;  // both kinds of move copy words
+    u16 handle = 0;
+    if (xms_entry != 0) {
+      RealRegs r;
+      if (xmsCall(0x0900, (length + 1023) / 1024, &r) != 1) {
+        result.errorValue = kExecNoMemory;  // no room to swap to: the child cannot get the memory
+        return result;
+      }
+      handle = (u16)r.edx;
+      XmsMove out = {length, 0, farPointer(__resident_end), handle, 0};
+      XmsMove in = {length, handle, 0, 0, farPointer(__resident_end)};
+      std::memcpy(swap_out_move, &out, sizeof out);
+      std::memcpy(swap_in_move, &in, sizeof in);
+    } else {
+      RawSwapArea area = rawSwapArea();
+      if (area.bytes < length) {
+        result.errorValue = kExecNoMemory;
+        return result;
+      }
+      RawMove out = {start, area.linear, length};
+      RawMove in = {area.linear, start, length};
+      std::memcpy(swap_out_move, &out, sizeof out);
+      std::memcpy(swap_in_move, &in, sizeof in);
+    }
     swap_resident_paragraphs = (u16)((start - ((u32)psp_segment << 4) + 15) >> 4);
     swap_full_paragraphs = (u16)((end - ((u32)psp_segment << 4) + 15) >> 4);
     std::memcpy(swap_path, path, pathLength + 1);
@@ -104,7 +132,7 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     dosCall(0x5801, strategy);
     dosCall(0x5803, upperLink);
     handover.afterChild();
-    xmsCall(0x0A00, handle);
+    if (handle != 0) xmsCall(0x0A00, handle);
 
     if (swap_status == 2) {
       result.errorValue = swap_result;

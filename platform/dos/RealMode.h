@@ -29,6 +29,12 @@ extern "C" void real_call(int what, RealRegs* regs);
 extern "C" u32 image_base;
 extern "C" u16 psp_segment;
 extern "C" u16 memory_top_segment;
+extern "C" u32 xms_entry;          // the XMS driver's entry; 0 without one
+extern "C" u16 extended_kb;        // without XMS: extended memory (INT 15h AH=88h)
+// What the runner's INT 15h hook tells a child without XMS: the memory
+// below the shell's part (AH=88h kilobytes; E801h kilobytes to 16 MB and
+// 64 KB blocks above).
+extern "C" u16 hook_88_kb, hook_e801_kb, hook_e801_blocks;
 extern "C" volatile u8 break_flag;  // set by the INT 23h and INT 1Bh handlers
 
 inline void* fromLinear(u32 linear) { return reinterpret_cast<void*>((uintptr_t)(linear - image_base)); }

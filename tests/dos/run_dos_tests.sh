@@ -161,6 +161,8 @@ for conf in "$here"/machines/*.conf; do
   mkdir -p "$work/m$m"
   cp "$exe" "$work/m$m/ZARN.EXE"
   cp "$child" "$work/m$m/CHILD.COM"
+  for program in BIG QUIET EXTMEM; do cp "$(dirname "$child")/$program.COM" "$work/m$m/"; done
+  [ -d "${conf%.conf}" ] && cp "${conf%.conf}"/* "$work/m$m/"
   cp "${conf%.conf}.in" "$work/m$m/IN.TXT"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$conf" \
     -c "mount c $work/m$m" -c "c:" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
@@ -205,7 +207,7 @@ for kind in d u; do
   fi
 done
 refusal=$(tr -d '\r' < "$work/d/REFUSAL.TXT" 2>/dev/null | sed 's/ *$//')
-if [ "$refusal" = "$(printf 'ZARN needs an XMS driver (HIMEM.SYS).\nexit code 3')" ]; then
+if [ "$refusal" = "$(printf 'ZARN needs an XMS driver (HIMEM.SYS) or extended memory.\nexit code 3')" ]; then
   echo "pass refusal without XMS"; pass=$((pass + 1))
 else
   echo "FAIL refusal without XMS: [$refusal]"; fail=$((fail + 1))

@@ -56,11 +56,23 @@ _start:                                 # CS = load segment, DS = ES = PSP
         testb   $1, %al
         jnz     in_v86
 
-        # An XMS driver, for the heap and for A20.
+        # An XMS driver, for the heap and for A20; without one, raw extended
+        # memory (its size from INT 15h AH=88h) with A20 enabled here.
         movw    $0x4300, %ax
         int     $0x2F
         cmpb    $0x80, %al
-        jne     no_xms
+        je      with_xms
+        movb    $0x88, %ah
+        clc
+        int     $0x15
+        jc      no_xms
+        testw   %ax, %ax
+        jz      no_xms
+        movw    %ax, extended_kb
+        call    a20_enable
+        jc      no_a20_raw
+        jmp     handlers
+with_xms:
         movw    $0x4310, %ax
         int     $0x2F
         movw    %bx, xms_entry
@@ -70,6 +82,7 @@ _start:                                 # CS = load segment, DS = ES = PSP
         cmpw    $1, %ax
         jne     no_a20
 
+handlers:
         # Break and critical-error handlers; INT 1Bh is put back at the end
         # (DOS restores 23h and 24h from the PSP itself).
         movw    $0x351B, %ax
@@ -140,6 +153,10 @@ no_xms: movw    $message_no_xms, %dx
         jmp     refuse
 no_a20: movw    $message_no_a20, %dx
         movb    $3, %al
+        jmp     refuse
+no_a20_raw:
+        movw    $message_no_a20_raw, %dx
+        movb    $3, %al
 refuse: pushw   %cs
         popw    %ds
         movb    %al, %bl
@@ -148,6 +165,67 @@ refuse: pushw   %cs
         movb    %bl, %al
         movb    $0x4C, %ah
         int     $0x21
+
+# A20 on without an XMS driver: the fast gate (port 92h), then the keyboard
+# controller's output port. CF set when memory still wraps at 1 MB.
+a20_enable:
+        call    a20_wraps
+        jne     9f
+        inb     $0x92, %al
+        orb     $2, %al
+        andb    $0xFE, %al              # bit 0 would reset the machine
+        outb    %al, $0x92
+        call    a20_settle
+        jne     9f
+        call    kbc_wait
+        movb    $0xD1, %al              # write the output port
+        outb    %al, $0x64
+        call    kbc_wait
+        movb    $0xDF, %al              # A20 on
+        outb    %al, $0x60
+        call    kbc_wait
+        call    a20_settle
+        jne     9f
+        stc
+        ret
+9:      clc
+        ret
+a20_settle:                             # ZF clear as soon as memory stops wrapping
+        movw    $0x1000, %cx
+1:      call    a20_wraps
+        jne     2f
+        loop    1b
+2:      ret
+kbc_wait:                               # until the controller's input buffer is empty
+        movw    $0xFFFF, %cx
+1:      inb     $0x64, %al
+        testb   $2, %al
+        jz      2f
+        loop    1b
+2:      ret
+# ZF set when linear 100500h is linear 500h: a byte written at one shows
+# at the other. Both bytes are put back.
+a20_wraps:
+        pushw   %ds
+        pushw   %es
+        pushw   %ax
+        pushw   %bx
+        xorw    %ax, %ax
+        movw    %ax, %ds
+        decw    %ax
+        movw    %ax, %es
+        movb    %ds:0x500, %bh
+        movb    %es:0x510, %bl
+        movb    $0x55, %ds:0x500
+        movb    $0xAA, %es:0x510
+        cmpb    $0xAA, %ds:0x500
+        movb    %bl, %es:0x510
+        movb    %bh, %ds:0x500
+        popw    %bx
+        popw    %ax
+        popw    %es
+        popw    %ds
+        ret
 
 # INT 23h and INT 1Bh: a break only sets the flag, which the protected-mode
 # side turns into breakPending; DOS carries on with what it was doing.
@@ -285,8 +363,7 @@ swap_exec:
         popw    %ds
         sti
         movw    $swap_out_move, %si     # 1.
-        movb    $0x0B, %ah
-        lcall   *xms_entry
+        call    swap_move
         movw    $1, swap_status
         cmpw    $1, %ax
         jne     back
@@ -296,7 +373,16 @@ swap_exec:
         int     $0x21
         movw    $3, swap_status
         jc      back                    # nothing was lost: the image is still in place
-        pushw   %cs                     # 3.
+        cmpl    $0, xms_entry           # raw memory: the hook keeps the child below the shell
+        jne     6f
+        movw    $0x3515, %ax
+        int     $0x21
+        movw    %bx, old_int15
+        movw    %es, old_int15+2
+        movw    $0x2515, %ax
+        movw    $int15_hook, %dx
+        int     $0x21
+6:      pushw   %cs                     # 3.
         popw    %es
         movw    $swap_path, %dx
         movw    $swap_block, %bx
@@ -312,14 +398,21 @@ swap_exec:
         movw    $0, swap_status
         jnc     7f
         movw    $2, swap_status
-7:      movw    psp_segment, %es        # 4.
+7:      cmpl    $0, xms_entry
+        jne     8f
+        pushw   %ds
+        movw    $0x2515, %ax
+        ldsw    old_int15, %dx
+        int     $0x21
+        popw    %ds
+        call    a20_enable              # in case the child turned it off
+8:      movw    psp_segment, %es        # 4.
         movw    swap_full_paragraphs, %bx
         movb    $0x4A, %ah
         int     $0x21
         jc      swap_lost
         movw    $swap_in_move, %si      # 5.
-        movb    $0x0B, %ah
-        lcall   *xms_entry
+        call    swap_move
         cmpw    $1, %ax
         jne     swap_lost
         jmp     back
@@ -329,6 +422,92 @@ swap_lost:                              # the child kept the memory (a TSR): no 
         int     $0x21
         movw    $0x4CFF, %ax
         int     $0x21
+
+# A move of the image (SI: the move; AX = 1 when done): with the XMS driver
+# an XMS move; without it SI holds source, target (linear) and length, and
+# the BIOS block move (INT 15h AH=87h) copies 64 KB at a time.
+swap_move:
+        cmpl    $0, xms_entry
+        je      1f
+        movb    $0x0B, %ah
+        lcall   *xms_entry
+        ret
+1:      movl    8(%si), %ecx
+        movl    4(%si), %edi
+        movl    (%si), %esi
+2:      movl    %ecx, %ebx
+        cmpl    $0x10000, %ebx
+        jbe     3f
+        movl    $0x10000, %ebx
+3:      movl    %esi, %eax
+        movl    %eax, raw_gdt+0x12      # base 0-23 (byte 5 is the access byte)
+        shrl    $24, %eax
+        movb    %al, raw_gdt+0x17       # base 24-31
+        movl    %edi, %eax
+        movl    %eax, raw_gdt+0x1A
+        shrl    $24, %eax
+        movb    %al, raw_gdt+0x1F
+        movw    $0xFFFF, raw_gdt+0x10
+        movw    $0xFFFF, raw_gdt+0x18
+        movb    $0x93, raw_gdt+0x15
+        movb    $0x93, raw_gdt+0x1D
+        movb    $0, raw_gdt+0x16
+        movb    $0, raw_gdt+0x1E
+        pushal
+        pushw   %ds
+        movl    %ebx, %ecx
+        shrl    $1, %ecx                # words
+        pushw   %cs
+        popw    %es
+        movw    $raw_gdt, %si
+        movb    $0x87, %ah
+        int     $0x15
+        popw    %ds
+        popal
+        jc      4f
+        addl    %ebx, %esi
+        addl    %ebx, %edi
+        subl    %ebx, %ecx
+        jnz     2b
+        movw    $1, %ax
+        ret
+4:      xorw    %ax, %ax
+        ret
+
+# INT 15h while a child runs on raw extended memory: the sizes it asks for
+# end below the shell's part (its heap and the saved image at the top).
+# AH=88h: kilobytes from 1 MB up to there; E801h: the BIOS's answer cut
+# there; E820h: reported as unsupported (the map would show the shell's
+# part as free); anything else goes on to the BIOS.
+int15_hook:
+        cmpb    $0x88, %ah
+        jne     1f
+        movw    %cs:hook_88_kb, %ax
+        jmp     9f
+1:      cmpw    $0xE801, %ax
+        jne     3f
+        pushf
+        lcall   *%cs:old_int15
+        jc      8f
+        cmpw    %cs:hook_e801_kb, %ax
+        jbe     2f
+        movw    %cs:hook_e801_kb, %ax
+2:      movw    %ax, %cx
+        cmpw    %cs:hook_e801_blocks, %bx
+        jbe     4f
+        movw    %cs:hook_e801_blocks, %bx
+4:      movw    %bx, %dx
+        jmp     9f
+3:      cmpw    $0xE820, %ax
+        jne     5f
+        movb    $0x86, %ah
+8:      stc
+        sti
+        lret    $2
+9:      clc
+        sti
+        lret    $2
+5:      ljmp    *%cs:old_int15
 
 back:   cli
         movw    %ax, %cs:saved_ax       # a child program may not have kept SS:SP
@@ -423,7 +602,7 @@ fault_entries:
         .irp n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31
         .long   fault_\n
         .endr
-        .globl  image_base, psp_segment, memory_top_segment, break_flag
+        .globl  image_base, psp_segment, memory_top_segment, break_flag, xms_entry
 image_base:
         .long   0
 psp_segment:
@@ -454,14 +633,29 @@ message_no_386:
 message_v86:
         .ascii  "ZARN cannot start: the processor is in virtual-8086 mode (EMM386 or a similar memory manager is loaded).\r\n$"
 message_no_xms:
-        .ascii  "ZARN needs an XMS driver (HIMEM.SYS).\r\n$"
+        .ascii  "ZARN needs an XMS driver (HIMEM.SYS) or extended memory.\r\n$"
 message_no_a20:
         .ascii  "ZARN cannot start: the XMS driver does not enable the A20 line.\r\n$"
+message_no_a20_raw:
+        .ascii  "ZARN cannot start: the A20 line cannot be enabled.\r\n$"
 message_swap_lost:
         .ascii  "\r\nZARN: the program kept the shell's memory; the shell cannot come back.\r\n$"
         .globl  swap_out_move, swap_in_move, swap_resident_paragraphs, swap_full_paragraphs
         .globl  swap_status, swap_result, swap_path, swap_tail, swap_block, swap_fcbs
         .p2align 2
+        .globl  extended_kb, hook_88_kb, hook_e801_kb, hook_e801_blocks
+extended_kb:
+        .word   0
+hook_88_kb:
+        .word   0
+hook_e801_kb:
+        .word   0
+hook_e801_blocks:
+        .word   0
+old_int15:
+        .long   0
+raw_gdt:
+        .fill   48, 1, 0
 swap_out_move:
         .fill   16, 1, 0
 swap_in_move:
