@@ -34,7 +34,7 @@ struct Eval {
   // The notes of the reading in progress, by slot (null: ask NoteAt).
   TokenNote* const* notes = nullptr;
   // The flat form being made by this run, null when it has none.
-  FlatExpression* flat = nullptr;
+  FlatExpression::Draft* flat = nullptr;
   bool walkBroken = false;  // a token was not in the cache
 
   void record(FlatExpression::Kind kind, TokenCode code = 0, i32 value = 0, TokenNote* note = nullptr,
@@ -601,7 +601,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
       return 1;
     }
     if (!start) start = NoteAt(in, (i32)first->slot);
-    if (start && !start->notFlat) e.flat = new FlatExpression();
+    if (start && !start->notFlat) e.flat = new FlatExpression::Draft();
   }
   e.resume();
   if (!logical(e, v)) {
@@ -609,11 +609,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
     return 0;
   }
   if (e.flat) {
-    if (!e.walkBroken && e.t && e.flat->depth == 1) {
-      e.flat->end = e.t;
-      start->flat = e.flat;
-      e.flat = nullptr;
-    }
+    if (!e.walkBroken && e.t && e.flat->depth == 1) start->flat = FlatExpression::keep(*e.flat, e.t);
     e.dropFlat();
   } else if (start && !e.walkBroken) {
     start->notFlat = true;

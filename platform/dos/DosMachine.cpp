@@ -22,6 +22,7 @@
 #include "platform/dos/runtime/Heap.h"
 
 extern "C" char __memory_end[];
+extern "C" char __resident_end[];
 
 namespace zarn {
 
@@ -70,13 +71,15 @@ void servicePeriodicPoll() {
 
 // The runner's own stack (in conventional memory) at first; the interpreter
 // runs on a block of the heap, in extended memory, whose size is the budget
-// and a margin for the runtime's calls at the deepest point.
+// and a margin for the runtime's calls at the deepest point: 3 MB, or a
+// quarter of a heap smaller than 12 MB.
 namespace {
-constexpr size_t kInterpreterStack = size_t(3) << 20;
+constexpr size_t kFullStack = size_t(3) << 20;
 constexpr size_t kStackMargin = size_t(16) * 1024;
 constexpr size_t kScriptReserve = size_t(16) * 1024;
+size_t gInterpreterStack = kFullStack;
 const char* gStackBase = nullptr;
-size_t gStackBudget = kInterpreterStack - kStackMargin;
+size_t gStackBudget = kFullStack - kStackMargin;
 }  // namespace
 
 void stackSetBase() { gStackBase = stackFrameAddress(); }
@@ -102,14 +105,14 @@ int runJob(StackJob* job) {
 
 int runOnInterpreterStack(int (*fn)(void*), void* arg) {
   StackJob job{fn, arg, 0};
-  char* block = static_cast<char*>(std::malloc(kInterpreterStack));
+  char* block = static_cast<char*>(std::malloc(gInterpreterStack));
   if (!block) {
     // No room for it: the runner's stack, with a budget that fits it.
     gStackBudget = size_t(16) * 1024;
     return runJob(&job);
   }
-  gStackBudget = kInterpreterStack - kStackMargin;
-  char* top = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + kInterpreterStack) & ~uintptr_t(15));
+  gStackBudget = gInterpreterStack - kStackMargin;
+  char* top = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + gInterpreterStack) & ~uintptr_t(15));
   asm volatile(
       "movl %%esp, %%ebx\n\t"
       "movl %[top], %%esp\n\t"
@@ -155,18 +158,19 @@ MachineFigures gFigures = {};
 // array or a thousand nested levels wants several megabytes; the host's
 // budget is 256 MiB).
 constexpr u32 kHeapMaxKb = 32 * 1024;
-// and leaves a megabyte for child programs that use XMS themselves.
+// It leaves a megabyte for child programs that use XMS themselves when
+// there is more than 4 MB, and at least room for the image while a child
+// runs (the swap-out, DosPrograms.cpp).
 constexpr u32 kLeftToChildrenKb = 1024;
 
 bool takeExtendedHeap() {
   RealRegs r;
   xmsCall(0x0800, 0, &r);  // the largest free block, in KB
   u32 kb = r.ax();
-  if (kb > kHeapMaxKb + kLeftToChildrenKb) {
-    kb = kHeapMaxKb;
-  } else if (kb > 4 * kLeftToChildrenKb) {
-    kb -= kLeftToChildrenKb;
-  }
+  u32 imageKb = (toLinear(__memory_end) - toLinear(__resident_end) + 1023) / 1024 + 4;
+  u32 left = kb > 4 * kLeftToChildrenKb ? kLeftToChildrenKb : imageKb;
+  kb = kb > left ? kb - left : 0;
+  if (kb > kHeapMaxKb) kb = kHeapMaxKb;
   if (kb < 1024) return false;
   if (xmsCall(0x0900, kb, &r) != 1) return false;
   u16 handle = (u16)r.edx;
@@ -207,8 +211,9 @@ const char* startDosMachine() {
   if (!takeExtendedHeap()) return "ZARN needs at least 1 MB of free XMS memory.\r\n";
   shrinkToImage();
   memSetLargeChunk(size_t(256) * 1024);
-  memSetBudget(gFigures.heapBytes - kInterpreterStack);
-  gFigures.stackBytes = kInterpreterStack;
+  if (gFigures.heapBytes < 4 * kFullStack) gInterpreterStack = gFigures.heapBytes / 4;
+  memSetBudget(gFigures.heapBytes - gInterpreterStack);
+  gFigures.stackBytes = gInterpreterStack;
 
   constexpr u16 kDevice = 0x80, kConsoleInput = 0x01, kConsoleOutput = 0x02;
   bool screen = deviceIs(1, kDevice | kConsoleOutput);

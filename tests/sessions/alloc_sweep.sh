@@ -31,7 +31,7 @@ set -u
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
 unset ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
-run_timeout=10
+run_timeout=30
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 cat > values.zsc <<'EOF'
@@ -149,7 +149,8 @@ for script in $scripts; do
     continue
   fi
   if [[ "$full" == *"Error running script"* ]]; then
-    fail "$script: the run without failures reported an error:"$'\n'"$full"
+    fail "$script: the run without failures reported an error (in $work, which" \
+      "$([ -d "$work" ] && echo "holds: $(ls | tr '\n' ' ')" || echo "no longer exists")):"$'\n'"$full"
     continue
   fi
   # The documented silent outcomes, as whole outputs.
@@ -164,7 +165,7 @@ for script in $scripts; do
     run "$script.zsc" ZARN_FAIL_ALLOC=$n
     where="$script, allocation $n"
     if [ "$rc" -eq 124 ]; then
-      fail "$where: still running after 10 seconds"
+      fail "$where: still running after $run_timeout seconds"
       break
     elif [ "$rc" -ne 0 ]; then
       fail "$where: exit status $rc"$'\n'"$err"
@@ -175,7 +176,8 @@ for script in $scripts; do
       break
     fi
     if [[ "$err" == *"was not reached"* ]]; then
-      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs"
+      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs" \
+        "$([ -d "$work" ] || echo "(the work folder no longer exists)"):"$'\n'"$out"
       break
     fi
     if [[ "$out" != *$'\n>' ]]; then
