@@ -71,7 +71,7 @@ dos:
 # The script tests, the examples and the DOS sessions through ZARN.EXE in
 # one headless DOSBox session (tests/dos/run_dos_tests.sh).
 test-dos: dos
-	for p in CHILD KEYS SCRDUMP; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
+	for p in CHILD BIG QUIET KEYS SCRDUMP; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
 	bash tests/dos/run_dos_tests.sh $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
 	  $(DOS_BUILD)/SCRDUMP.COM
 

@@ -3,7 +3,7 @@
 # pick instead, on the same programs, in one run, and prints one table of
 # median seconds and ZARN's ratio to each peer (lower is better).
 #
-#   bench/run.sh [ZARN_BINARY]     (BENCH_QUICK=1 for small sizes)
+#   bench/run.sh [ZARN_BINARY]     (BENCH_QUICK=1 for small sizes, BENCH_LONG=1 for fib 30)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 zarn=$(cd "$(dirname "${1:-$here/../build/zarn}")" && pwd)/$(basename "${1:-zarn}")

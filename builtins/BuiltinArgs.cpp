@@ -14,11 +14,6 @@ bool argText(Interpreter& in, int k, String& out) {
   return ok;
 }
 
-u16 fail(Interpreter& in, u16 code, const char* argument) {
-  reportErrorHere(in, code, argument);
-  return 0;
-}
-
 namespace {
 Variable* member(Interpreter& in, Variable& owner, const char* name) {
   Variable* m = nullptr;

@@ -1,6 +1,6 @@
 // What a built-in body sees of its call: the arguments in the locals of the
 // current (last) call frame, the frame's result, and one-line checks that
-// report and return failure.
+// report and return failure (with fail() of runner/ScriptError.h).
 #pragma once
 #include "core/Variable.h"
 #include "runner/CallFrame.h"
@@ -30,9 +30,6 @@ inline i16 argInt16(Interpreter& in, int k, i16 absent = 0) { return (i16)argInt
 // The string form of argument k into `out` (empty without one). False, with
 // error 3 reported, when memory ran out.
 bool argText(Interpreter& in, int k, String& out);
-
-// Reports `code` at the line of the call and returns 0, for `return fail(...)`.
-u16 fail(Interpreter& in, u16 code, const char* argument = nullptr);
 
 // Named members of a result (found by name or appended); error 3 reported
 // and false when one cannot be made.

@@ -20,7 +20,5 @@ struct BuiltinEntry {
 
 // Binary search of the table, letter case ignored; null when absent.
 const BuiltinEntry* findBuiltinEntry(const char* name);
-const BuiltinEntry* builtinTable();
-int builtinCount();
 
 }  // namespace zarn

@@ -102,8 +102,6 @@ static_assert(namesAscending(kTable, nameOfEntry), "the table must be sorted by 
 
 }  // namespace
 
-const BuiltinEntry* builtinTable() { return kTable; }
-int builtinCount() { return kCount; }
 
 const BuiltinEntry* findBuiltinEntry(const char* name) {
   int i = findSortedName(kTable, kCount, name, nameOfEntry);

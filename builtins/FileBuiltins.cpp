@@ -2,6 +2,7 @@
 // slots, named by slot number.
 #include "builtins/BuiltinArgs.h"
 #include "builtins/DosInterpreter.h"
+#include "core/Decimal.h"
 #include "core/Memory.h"
 #include "core/Variable.h"
 #include "platform/FileSystem.h"

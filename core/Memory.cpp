@@ -55,7 +55,6 @@ void* carve(size_t bytes) {
 }  // namespace
 
 void memSetLargeChunk(size_t bytes) { gLargeChunk = bytes; }
-size_t memLargeChunk() { return gLargeChunk; }
 
 namespace {
 size_t gBudget = size_t(256) * 1024 * 1024;

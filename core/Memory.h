@@ -30,7 +30,6 @@ void memFree(void* p);     // null is ignored
 // large chunks (2 MiB unless set) before the first allocation: a machine
 // with a few megabytes wants them small.
 void memSetLargeChunk(size_t bytes);
-size_t memLargeChunk();
 
 void memSetBudget(size_t bytes);
 size_t memBudget();

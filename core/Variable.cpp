@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Decimal.h"
+
 namespace zarn {
 
 namespace {

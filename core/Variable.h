@@ -14,33 +14,6 @@ enum VarType : u8 { VT_EMPTY = 0, VT_INTEGER = 1, VT_REAL = 2, VT_STRING = 3 };
 // Unsigned 32-bit with base detection ("0x" hex, leading "0" octal, else
 // decimal), leading white space and a sign allowed, beyond range all bits set.
 u32 parseUnsigned32(const char* text);
-// Writes the decimal text of `value` ("-" for negative values, as "%ld"
-// writes it) so that it ends just before `end`; returns where it starts.
-// At most 11 characters, no terminator. Inline: array element names are
-// written with it at every access.
-inline char* formatDecimal(i32 value, char* end) {
-  // Two digits at a time.
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char* d = end;
-  u32 v = value < 0 ? 0u - (u32)value : (u32)value;
-  while (v >= 100) {
-    const char* pair = kPairs + (v % 100) * 2;
-    v /= 100;
-    *--d = pair[1];
-    *--d = pair[0];
-  }
-  if (v >= 10) {
-    *--d = kPairs[v * 2 + 1];
-    *--d = kPairs[v * 2];
-  } else {
-    *--d = (char)('0' + v);
-  }
-  if (value < 0) *--d = '-';
-  return d;
-}
 // Decimal floating point only: no hexadecimal form, no inf or nan words.
 double parseDecimalReal(const char* text);
 // Double to the stored 32-bit real; beyond its range gives +/- infinity.

@@ -15,11 +15,6 @@ namespace zarn {
 
 namespace {
 
-int outOfMemory(Interpreter& in) {
-  reportErrorHere(in, ERR_OUT_OF_MEMORY);
-  return 0;
-}
-
 // The working record of one call, on the heap (recycled).
 struct CallRecord : HeapObject {
   Variable argument;

@@ -46,18 +46,11 @@ void ForFrame::counterDeleted(Variable* dying) {
 
 namespace {
 
-int outOfMemory(Interpreter& in) {
-  reportErrorHere(in, ERR_OUT_OF_MEMORY);
-  return 0;
-}
-
-bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT; }
-
 // After a condition, with the token after it current: THEN or the end of
 // the line, then nothing more.
 int endOfCondition(Interpreter& in) {
   TokenCode c = in.reader().code();
-  if (c != TK_THEN && !isEnd(c)) {
+  if (c != TK_THEN && !endsStatement(c)) {
     reportErrorHere(in, ERR_EXPECTED, "THEN");
     return 0;
   }

@@ -17,15 +17,6 @@ namespace zarn {
 
 namespace {
 
-int outOfMemory(Interpreter& in) {
-  reportErrorHere(in, ERR_OUT_OF_MEMORY);
-  return 0;
-}
-
-bool endsStatement(TokenCode c) {
-  return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT;
-}
-
 // One evaluation. `eager` when the target is a variable that the expression
 // itself may read (GLOBAL g = 1 + g, FOR i = 1 + i), and during the pre-scan:
 // every result is then written to its variable as soon as it is known.

@@ -1,5 +1,6 @@
 #include "language/References.h"
 
+#include "core/Decimal.h"
 #include "core/Variable.h"
 #include "language/Expression.h"
 #include "language/Statements.h"
@@ -11,11 +12,6 @@
 namespace zarn {
 
 namespace {
-
-int outOfMemory(Interpreter& in) {
-  reportErrorHere(in, ERR_OUT_OF_MEMORY);
-  return 0;
-}
 
 // Finds `name` in `list` or appends a new empty, non-constant variable of
 // that name.

@@ -34,8 +34,6 @@ struct BodyRecord : HeapObject {
 };
 RecordPool<BodyRecord> gBodyRecords;
 
-bool isEnd(TokenCode c) { return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT; }
-
 // identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
 int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
   Lexer& lx = in.reader();
@@ -93,7 +91,7 @@ int StackExhausted(Interpreter& in) {
 int ExpectEndOfStatement(Interpreter& in) {
   Lexer& lx = in.reader();
   TokenCode c = lx.code();
-  if (!isEnd(c) && !isEnd(c = lx.nextToken())) {
+  if (!endsStatement(c) && !endsStatement(c = lx.nextToken())) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;
   }

@@ -87,7 +87,8 @@ class Lexer : public HeapObject {
   // starts at the current token's entry (null when it was scanned, set or
   // pushed back), goes on through cachedAfter (null at a line end and where
   // the cache has no entry), and takeCached makes the token it reached the
-  // current one, exactly as reading every token up to it would.
+  // current one, exactly as reading every token up to it would (the walk
+  // stays on one line, and no token is pushed back meanwhile).
   struct CachedToken;
   CachedToken* currentCached() const { return tokenHeldBack_ ? nullptr : cached_; }
   CachedToken* cachedAfter(const CachedToken* t) const;

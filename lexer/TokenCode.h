@@ -69,6 +69,12 @@ enum : TokenCode {
   TK_OTHER = 0x40FF,
 };
 
+// A statement ends at a line end, the end of the file, a comment, or where
+// nothing has been read yet.
+constexpr bool endsStatement(TokenCode c) {
+  return c == TK_NONE || c == TK_EOL || c == TK_EOF || c == TK_COMMENT;
+}
+
 // The code of an identifier's text: a word operator ("and", "or"), a
 // keyword or TK_IDENTIFIER. The whole text (dots included) is the key.
 TokenCode lookupReservedWord(const char* text);

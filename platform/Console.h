@@ -43,8 +43,7 @@ class Console {
   // Output.
   virtual void write(const char* data, size_t n) = 0;
   virtual void writeStdout(const char* data, size_t n) = 0;
-  void write(const char* text);        // zero-terminated helpers
-  void writeStdout(const char* text);
+  void writeStdout(const char* text);  // zero-terminated helper
   // Error reports and failure messages of the shell: standard output here,
   // standard error in a console that keeps them out of a script's output.
   virtual void writeError(const char* data, size_t n) { writeStdout(data, n); }

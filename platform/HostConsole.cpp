@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "core/Decimal.h"
 #include "platform/ConsoleStyle.h"
 #include "platform/HostServices.h"
 #include "platform/PcCharset.h"
@@ -55,36 +56,20 @@ void HostConsole::send(const char* data, size_t n) {
 }
 
 void HostConsole::put(const char* data, size_t n) {
-  if (n > sizeof out_ - outLen_) {
-    flushOut();
-    if (n > sizeof out_) {
-      send(data, n);
-      return;
-    }
-  }
-  std::memcpy(out_ + outLen_, data, n);
-  outLen_ += n;
+  out_.put(data, n, [this](const char* p, size_t k) { send(p, k); });
 }
 
 void HostConsole::putText(const char* text) { put(text, std::strlen(text)); }
 
 void HostConsole::putNumber(int n) {
-  char digits[12];
-  int len = 0;
-  u32 v = n < 0 ? 0u : (u32)n;
-  do {
-    digits[len++] = (char)('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
   char text[12];
-  for (int i = 0; i < len; ++i) text[i] = digits[len - 1 - i];
-  put(text, (size_t)len);
+  char* end = text + sizeof text;
+  char* start = formatDecimal(n < 0 ? 0 : n, end);
+  put(start, (size_t)(end - start));
 }
 
 void HostConsole::flushOut() {
-  if (outLen_ == 0) return;
-  send(out_, outLen_);
-  outLen_ = 0;
+  out_.flush([this](const char* p, size_t k) { send(p, k); });
 }
 
 // Long output shows (or reaches the pipe) while it is being written; the
@@ -107,51 +92,17 @@ void HostConsole::write(const char* data, size_t n) {
   if (gone_) return reportGone();
   if (n == 0) return;
   screen_.write(data, n);
-  if (mode_ == Mode::Stream) {
-    const char* p = data;
-    const char* end = data + n;
-    if (lastWasLf_ && *p == '\r') ++p;  // the pair was split between calls
-    lastWasLf_ = false;
-    while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
-      if (!lf) {
-        put(p, (size_t)(end - p));
-        break;
-      }
-      put(p, (size_t)(lf + 1 - p));
-      p = lf + 1;
-      if (p == end) {
-        lastWasLf_ = true;
-        break;
-      }
-      if (*p == '\r') ++p;
-    }
-  }
+  if (mode_ == Mode::Stream) lineEnds_.formatted(data, n, [this](const char* p, size_t k) { put(p, k); });
   afterOutput();
-}
-
-void HostConsole::screenWriteStdout(const char* data, size_t n) {
-  const char* p = data;
-  const char* end = data + n;
-  while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
-    if (!lf) {
-      screen_.write(p, (size_t)(end - p));
-      return;
-    }
-    screen_.write(p, (size_t)(lf - p));
-    screen_.write("\r\n", 2);
-    p = lf + 1;
-  }
 }
 
 void HostConsole::writeStdout(const char* data, size_t n) {
   if (gone_) return reportGone();
   if (n == 0) return;
-  screenWriteStdout(data, n);
+  screen_.writeStdout(data, n);
   if (mode_ == Mode::Stream) {
     put(data, n);
-    lastWasLf_ = data[n - 1] == '\n';
+    lineEnds_.passed(data, n);
   }
   afterOutput();
 }
@@ -449,10 +400,13 @@ void HostConsole::updateRestoreText() {
     len += n;
   };
   add("\033[0m\033[?25h\033[0 q\033[");
-  char num[12];
-  int nlen = 0;
-  for (int v = rows; v > 0; v /= 10) num[nlen++] = (char)('0' + v % 10);
-  while (nlen > 0) text[len++] = num[--nlen];
+  if (rows > 0) {
+    char num[12];
+    char* end = num + sizeof num;
+    char* start = formatDecimal(rows, end);
+    std::memcpy(text + len, start, (size_t)(end - start));
+    len += (size_t)(end - start);
+  }
   add(";1H\r\n");
   terminalSetRestoreText(text, len);
 }
@@ -540,7 +494,7 @@ void HostConsole::leaveAlternateScreen() {
   alternateScreen_ = false;
   printingInPlace_ = true;
   mode_ = Mode::Stream;
-  lastWasLf_ = false;
+  lineEnds_.reset();
   restoreRows_ = -1;
   if (ownsTerminal_) terminalSetRestoreText("", 0);
 }

@@ -21,6 +21,8 @@
 #pragma once
 #include "core/Types.h"
 #include "platform/Console.h"
+#include "platform/OutputBuffer.h"
+#include "platform/StreamLineEnds.h"
 #include "platform/Terminal.h"
 #include "platform/VirtualScreen.h"
 
@@ -102,7 +104,6 @@ class HostConsole : public Console {
   void putNumber(int n);
   void flushOut();
   void afterOutput();
-  void screenWriteStdout(const char* data, size_t n);
   void takeScreen() {
     if (printingInPlace_) enterAlternateScreen();
   }
@@ -131,10 +132,9 @@ class HostConsole : public Console {
   bool ownsTerminal_;
   VirtualScreen screen_;
 
-  char out_[16384];
-  size_t outLen_ = 0;
-  bool lastWasLf_ = false;  // stream mode: the last byte passed on was a line feed
-  bool gone_ = false;       // the sink's reader has gone: output is dropped
+  OutputBuffer<16384> out_;
+  StreamLineEnds lineEnds_;  // stream mode
+  bool gone_ = false;        // the sink's reader has gone: output is dropped
 
   u32 renderIntervalMs_ = kDefaultRenderIntervalMs;
   u64 lastRenderMs_ = 0;

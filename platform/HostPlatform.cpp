@@ -13,9 +13,6 @@
 namespace zarn {
 
 namespace {
-// Zero-initialised before any constructor runs, so platform() may be
-// called from anywhere, even during static initialisation.
-Platform gPlatform;
 bool gHostReady = false;
 
 // Nothing can be shown without the console, so a service that cannot be
@@ -32,10 +29,6 @@ T* required(T* service, const char* what) {
 }
 }  // namespace
 
-Platform& platform() { return gPlatform; }
-
-void setPlatform(const Platform& p) { gPlatform = p; }
-
 void initHostPlatform() {
   if (gHostReady) return;
   gHostReady = true;
@@ -46,21 +39,17 @@ void initHostPlatform() {
   p.clock = required(createHostClock(), "clock");
   p.fs = required(createHostFileSystem(), "file system");
   p.programs = required(createHostProgramRunner(), "program runner");
-  gPlatform = p;
+  setPlatform(p);
   installSignalHandlers();
 }
 
 void shutdownHostPlatform() {
   // Whoever reads standard input next finds the first byte not used.
-  if (Keyboard* k = gPlatform.keyboard) k->handOverInput();
-  if (Console* c = gPlatform.console) {
+  if (Keyboard* k = platform().keyboard) k->handOverInput();
+  if (Console* c = platform().console) {
     c->flush();
     c->restore();
   }
 }
-
-void Console::write(const char* text) { write(text, std::strlen(text)); }
-void Console::writeStdout(const char* text) { writeStdout(text, std::strlen(text)); }
-void Console::writeError(const char* text) { writeError(text, std::strlen(text)); }
 
 }  // namespace zarn

@@ -75,7 +75,6 @@ bool terminalSaveModes() {
   return true;
 }
 
-bool terminalInputIsTty() { return gIsTty; }
 
 void terminalSetInputMode(InputMode mode) {
   if (!gIsTty || (int)mode == gMode) return;

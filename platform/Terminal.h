@@ -21,7 +21,6 @@ enum class InputMode { Original, Idle, Raw };
 // Saves standard input's modes when it is a terminal; later calls do
 // nothing. Returns whether standard input is a terminal.
 bool terminalSaveModes();
-bool terminalInputIsTty();
 void terminalSetInputMode(InputMode mode);  // no effect unless the input is a terminal
 InputMode terminalInputMode();
 

@@ -41,6 +41,21 @@ inline bool isControl(u8 c) { return c < 14 && ((kControlMask >> c) & 1u); }
 }  // namespace
 
 // putChar for every byte, with runs of ordinary bytes stored a row at a time.
+void VirtualScreen::writeStdout(const char* data, size_t n) {
+  const char* p = data;
+  const char* end = data + n;
+  while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
+    if (!lf) {
+      write(p, (size_t)(end - p));
+      return;
+    }
+    write(p, (size_t)(lf - p));
+    write("\r\n", 2);
+    p = lf + 1;
+  }
+}
+
 void VirtualScreen::write(const char* data, size_t n) {
   if (n == 0) return;
   changes_.any = true;

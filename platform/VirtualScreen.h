@@ -33,6 +33,8 @@ class VirtualScreen {
 
   // The console's formatted write (see putChar).
   void write(const char* data, size_t n);
+  // Standard output's bytes: a line feed also returns to the left column.
+  void writeStdout(const char* data, size_t n);
   // 7 rings the bell (counted, see takeBells), 8 moves left unless at the
   // window's left edge, 10 moves down in the same column, 13 moves to the
   // window's left column; any other byte is stored with the current

@@ -38,8 +38,6 @@ const char* const kMessages[22] = {
 };
 }  // namespace
 
-const char* errorMessage(u16 code) { return code <= 21 ? kMessages[code] : nullptr; }
-
 void reportError(Interpreter& in, u16 code, i16 line, const char* argument) {
   if (in.errorCode != 0) return;
   if (code <= 21) {
@@ -70,6 +68,13 @@ void reportError(Interpreter& in, u16 code, i16 line, const char* argument) {
 void reportErrorHere(Interpreter& in, u16 code, const char* argument) {
   reportError(in, code, in.reader().line(), argument);
 }
+
+u16 fail(Interpreter& in, u16 code, const char* argument) {
+  reportErrorHere(in, code, argument);
+  return 0;
+}
+
+int outOfMemory(Interpreter& in) { return fail(in, ERR_OUT_OF_MEMORY); }
 
 int systemErrorNumber() { return fileSystem().lastError(); }
 

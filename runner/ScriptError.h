@@ -33,14 +33,16 @@ enum ScriptError : u16 {
 
 constexpr i16 kNoLine = -1;
 
-const char* errorMessage(u16 code);  // null above 21
-
 // Prints the one-line report of the first error of an interpreter and records
 // its code; later errors of the same interpreter are neither printed nor
 // recorded. Allocates nothing.
 void reportError(Interpreter& in, u16 code, i16 line, const char* argument);
 // The same at the script reader's current line.
 void reportErrorHere(Interpreter& in, u16 code, const char* argument = nullptr);
+// reportErrorHere, then 0: for `return fail(in, ...)` where 0 is failure.
+u16 fail(Interpreter& in, u16 code, const char* argument = nullptr);
+// fail(in, ERR_OUT_OF_MEMORY): "Out of memory" at the current line, then 0.
+int outOfMemory(Interpreter& in);
 
 // The script-visible number of the platform's most recent failure.
 int systemErrorNumber();

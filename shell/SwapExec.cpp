@@ -107,7 +107,6 @@ i16 runProgramSwapped(const char* path, char** vector) {
 }
 
 void setSwapOptions(u8 options) { swapOptionByte = options; }
-u8 swapOptions() { return swapOptionByte; }
 
 int swapErrorValue() { return lastErrorValue; }
 

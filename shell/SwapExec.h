@@ -26,7 +26,6 @@ i16 runProgramSwapped(const char* path, char** vector);
 // The swap-out option byte (bit 0: XMS, bit 2: raw extended memory). Kept
 // for callers; a host child process needs no memory method.
 void setSwapOptions(u8 options);
-u8 swapOptions();
 
 // The error value of the last failure of runProgramSwapped.
 int swapErrorValue();

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/Memory.h"
+#include "platform/OutputBuffer.h"
+#include "platform/StreamLineEnds.h"
 #include "platform/VirtualScreen.h"
 #include "platform/dos/RealMode.h"
 
@@ -44,45 +46,15 @@ class DosConsole final : public Console, public HeapObject {
   void write(const char* data, size_t n) override {
     if (n == 0) return;
     screen_.write(data, n);
-    if (!stream_) return;
-    // Stream mode: a carriage return right after a line feed is dropped.
-    const char* p = data;
-    const char* end = data + n;
-    if (lastWasLf_ && *p == '\r') ++p;
-    lastWasLf_ = false;
-    while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
-      if (!lf) {
-        put(p, (size_t)(end - p));
-        break;
-      }
-      put(p, (size_t)(lf + 1 - p));
-      p = lf + 1;
-      if (p == end) {
-        lastWasLf_ = true;
-        break;
-      }
-      if (*p == '\r') ++p;
-    }
+    if (stream_) lineEnds_.formatted(data, n, [this](const char* p, size_t k) { put(p, k); });
   }
 
   void writeStdout(const char* data, size_t n) override {
     if (n == 0) return;
-    const char* p = data;
-    const char* end = data + n;
-    while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
-      if (!lf) {
-        screen_.write(p, (size_t)(end - p));
-        break;
-      }
-      screen_.write(p, (size_t)(lf - p));
-      screen_.write("\r\n", 2);
-      p = lf + 1;
-    }
+    screen_.writeStdout(data, n);
     if (stream_) {
       put(data, n);
-      lastWasLf_ = data[n - 1] == '\n';
+      lineEnds_.passed(data, n);
     }
   }
 
@@ -186,21 +158,8 @@ class DosConsole final : public Console, public HeapObject {
     for (; bells > 0; --bells) videoCall(0x0E07);  // the BIOS's teletype output rings it
   }
 
-  void put(const char* p, size_t n) {
-    if (n > sizeof out_ - length_) {
-      flushOut();
-      if (n > sizeof out_) {
-        writeOut(p, n);
-        return;
-      }
-    }
-    std::memcpy(out_ + length_, p, n);
-    length_ += n;
-  }
-  void flushOut() {
-    if (length_) writeOut(out_, length_);
-    length_ = 0;
-  }
+  void put(const char* p, size_t n) { out_.put(p, n, writeOut); }
+  void flushOut() { out_.flush(writeOut); }
   static void writeOut(const char* p, size_t n) {
     while (n > 0) {
       size_t part = n > kTransferSize ? kTransferSize : n;
@@ -214,10 +173,9 @@ class DosConsole final : public Console, public HeapObject {
 
   bool stream_;
   VirtualScreen screen_;
-  bool lastWasLf_ = false;
+  StreamLineEnds lineEnds_;
   int shownShape_ = -1;
-  char out_[4096];
-  size_t length_ = 0;
+  OutputBuffer<4096> out_;
 };
 
 DosConsole* gConsole = nullptr;

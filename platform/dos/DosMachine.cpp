@@ -24,18 +24,6 @@ extern "C" char __memory_end[];
 
 namespace zarn {
 
-// ---- The registry of services ------------------------------------------
-
-namespace {
-Platform gPlatform;
-}  // namespace
-
-Platform& platform() { return gPlatform; }
-void setPlatform(const Platform& p) { gPlatform = p; }
-void Console::write(const char* text) { write(text, std::strlen(text)); }
-void Console::writeStdout(const char* text) { writeStdout(text, std::strlen(text)); }
-void Console::writeError(const char* text) { writeError(text, std::strlen(text)); }
-
 // ---- Breaks ---------------------------------------------------------------
 
 namespace {
@@ -256,7 +244,7 @@ const char* startDosMachine() {
   p.fs = createDosFileSystem();
   p.programs = createDosPrograms();
   if (!p.console || !p.keyboard || !p.clock || !p.fs || !p.programs) return "ZARN: out of memory at start.\r\n";
-  gPlatform = p;
+  setPlatform(p);
   return nullptr;
 }
 
@@ -281,7 +269,7 @@ void writeError(const char* text) {
 
 // Output written out, the XMS block freed, then back to DOS.
 extern "C" [[noreturn]] void exit(int code) {
-  if (gPlatform.console) gPlatform.console->flush();
+  if (Console* c = platform().console) c->flush();
   if (dos::gXmsHandle) {
     dos::xmsCall(0x0D00, dos::gXmsHandle);  // unlock
     dos::xmsCall(0x0A00, dos::gXmsHandle);  // free

@@ -11,11 +11,17 @@ namespace dos {
 
 namespace {
 
-// Where the pieces of an EXEC go in the transfer buffer.
-constexpr size_t kPathAt = 0;
-constexpr size_t kTailAt = 256;
-constexpr size_t kFcbAt = 400;  // two blank file control blocks, 37 bytes each
-constexpr size_t kBlockAt = 480;
+// The swap-out executor's fields in the runner's resident part
+// (runner/Runner.S), and the end of that part.
+extern "C" {
+extern u8 swap_out_move[16], swap_in_move[16], swap_block[14], swap_fcbs[74];
+extern u16 swap_resident_paragraphs, swap_full_paragraphs, swap_status, swap_result;
+extern char swap_path[128], swap_tail[130];
+extern char __resident_end[], __memory_end[];
+}
+
+constexpr int kSwapExec = 0x103;
+constexpr int kNoMemory = 8;
 
 struct __attribute__((packed)) ExecBlock {
   u16 environment;
@@ -24,54 +30,92 @@ struct __attribute__((packed)) ExecBlock {
   u16 fcb2Offset, fcb2Segment;
 };
 
+struct __attribute__((packed)) XmsMove {
+  u32 length;
+  u16 sourceHandle;
+  u32 sourceOffset;  // segment:offset when the handle is 0
+  u16 targetHandle;
+  u32 targetOffset;
+};
+
+u32 farPointer(const void* p) { return ((u32)segmentOf(p) << 16) | offsetOf(p); }
+
+u16 xms(u32 ax, u32 dx, RealRegs* out = nullptr) {
+  RealRegs r;
+  r.eax = ax;
+  r.edx = dx;
+  callReal(kXmsCall, r);
+  if (out) *out = r;
+  return r.ax();
+}
+
+// While the child runs, the shell's image above the runner's resident part
+// (its code, data and stack; the heap is in XMS already) sits in an XMS
+// block, and the DOS block keeps only the resident part: the child gets
+// nearly all of conventional memory. The real-mode part does the moves,
+// the shrinking and growing and the EXEC (runner/Runner.S, swap_exec).
 class DosPrograms final : public ProgramStarter, public HeapObject {
  public:
   ProgramResult start(const char* path, const char* tail, EnvBlock& env, ChildHandover& handover) override {
     ProgramResult result;
     size_t pathLength = std::strlen(path);
     size_t tailLength = std::strlen(tail);
-    if (pathLength >= kTailAt - kPathAt) {
+    if (pathLength >= sizeof swap_path) {
       result.errorValue = 2;
       return result;
     }
     if (tailLength > (size_t)kMaxCommandTail) tailLength = kMaxCommandTail;
-    // Before the pieces go into the transfer buffer: handing the console
-    // over writes out what it holds through that buffer.
-    handover.beforeChild();
-    char* buffer = transferBuffer();
-    std::memcpy(buffer + kPathAt, path, pathLength + 1);
+
+    u32 start = toLinear(__resident_end), end = toLinear(__memory_end);
+    u32 length = (end - start + 1) & ~1u;  // XMS moves even counts
+    RealRegs r;
+    if (xms(0x0900, (length + 1023) / 1024, &r) != 1) {
+      result.errorValue = kNoMemory;  // no room to swap to: the child cannot get the memory
+      return result;
+    }
+    u16 handle = (u16)r.edx;
+
+    XmsMove out = {length, 0, farPointer(__resident_end), handle, 0};
+    XmsMove in = {length, handle, 0, 0, farPointer(__resident_end)};
+    std::memcpy(swap_out_move, &out, sizeof out);
+    std::memcpy(swap_in_move, &in, sizeof in);
+    swap_resident_paragraphs = (u16)((start - ((u32)psp_segment << 4) + 15) >> 4);
+    swap_full_paragraphs = (u16)((end - ((u32)psp_segment << 4) + 15) >> 4);
+    std::memcpy(swap_path, path, pathLength + 1);
     // The tail as DOS keeps it: its length, the characters, a carriage return.
-    buffer[kTailAt] = (char)tailLength;
-    std::memcpy(buffer + kTailAt + 1, tail, tailLength);
-    buffer[kTailAt + 1 + tailLength] = '\r';
+    swap_tail[0] = (char)tailLength;
+    std::memcpy(swap_tail + 1, tail, tailLength);
+    swap_tail[1 + tailLength] = '\r';
     for (size_t f = 0; f < 2; ++f) {
-      char* fcb = buffer + kFcbAt + f * 37;
+      u8* fcb = swap_fcbs + f * 37;
       std::memset(fcb, 0, 37);
       std::memset(fcb + 1, ' ', 11);
     }
     ExecBlock block;
     // The environment area starts a DOS memory block: offset 0 of its segment.
     block.environment = segmentOf(env.base());
-    block.tailSegment = block.fcb1Segment = block.fcb2Segment = transferSegment();
-    block.tailOffset = transferOffset(kTailAt);
-    block.fcb1Offset = transferOffset(kFcbAt);
-    block.fcb2Offset = transferOffset(kFcbAt + 37);
-    std::memcpy(buffer + kBlockAt, &block, sizeof block);
+    block.tailSegment = segmentOf(swap_tail);
+    block.tailOffset = offsetOf(swap_tail);
+    block.fcb1Segment = segmentOf(swap_fcbs);
+    block.fcb1Offset = offsetOf(swap_fcbs);
+    block.fcb2Segment = segmentOf(swap_fcbs + 37);
+    block.fcb2Offset = offsetOf(swap_fcbs + 37);
+    std::memcpy(swap_block, &block, sizeof block);
 
-    RealRegs r;
-    r.eax = 0x4B00;
-    r.ds = r.es = transferSegment();
-    r.edx = transferOffset(kPathAt);
-    r.ebx = transferOffset(kBlockAt);
-    callReal(0x21, r);
-    bool failed = r.carry();
-    u16 error = r.ax();
+    handover.beforeChild();
+    RealRegs exec;
+    callReal(kSwapExec, exec);
     RealRegs code;
-    if (!failed) code = dosCall(0x4D00);
+    if (swap_status == 0) code = dosCall(0x4D00);
     handover.afterChild();
+    xms(0x0A00, handle);
 
-    if (failed) {
-      result.errorValue = error;
+    if (swap_status == 2) {
+      result.errorValue = swap_result;
+      return result;
+    }
+    if (swap_status != 0) {
+      result.errorValue = kNoMemory;
       return result;
     }
     result.started = true;

@@ -95,8 +95,9 @@ for example in "$top"/examples/*.zsc; do
   add_case example "$id" "$name" "$expected" "$work/input"
 done
 
-# Sessions: lines typed at the prompt, with CHILD.COM and the files of the
-# folder sessions/NAME (when there is one) at hand.
+# Sessions: lines typed at the prompt, with CHILD.COM, BIG.COM, QUIET.COM
+# (beside CHILD.COM) and the files of the folder sessions/NAME (when there
+# is one) at hand.
 i=0
 for session in "$here"/sessions/*.in; do
   [ -f "$session" ] || continue
@@ -104,6 +105,7 @@ for session in "$here"/sessions/*.in; do
   name=$(basename "$session" .in)
   mkdir -p "$work/c/$id"
   cp "$child" "$work/c/$id/CHILD.COM"
+  for program in BIG QUIET; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
   [ -d "${session%.in}" ] && cp "${session%.in}"/* "$work/c/$id/"
   cp "$session" "$work/input"
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"

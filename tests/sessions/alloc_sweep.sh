@@ -17,8 +17,10 @@
 #   - when it prints no report, either give the full output, or be one of the
 #     documented silent outcomes: the line buffer failed (the prompt comes
 #     once more), the command line could not be split or the interpreter
-#     object not made (the script does not run), or a text came out shorter
-#     (values and token texts are cut without a report when memory runs out).
+#     object not made (the script does not run), or a value came out short
+#     (token texts in the pre-scan, members of a copy and names of parameters
+#     are cut without a report when memory runs out; texts joined with # or
+#     made by built-ins are not: they report "Out of memory").
 # Once the failing allocation is not reached the output must be the full one.
 # Then the scripts run with little memory left under the smallest budget
 # (ZARN_MEM_BUDGET=65536), where every allocation past the budget fails: a

@@ -155,6 +155,36 @@ TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
   EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
 }
 
+// What is kept about a script belongs to one reading of its file: after a
+// command run by exec rewrites it (same length, CR LF line ends as writel
+// writes them), the loop goes on in the new text, its expression too.
+TEST(RepeatedEvaluation, ReadsTheNewTextAfterExecRewritesTheScript) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\r\n"
+            "  for k = 1 to 6\r\n"
+            "    printl(\"old \", k * 1)\r\n"
+            "    if k = 3\r\n"
+            "      r = exec(\"REWRITE.ZSC\")\r\n"
+            "    end if\r\n"
+            "  next\r\n"
+            "end sub\r\n");
+  h.putFile("REWRITE.ZSC",
+            "sub main()\n"
+            "  h = open(\"T.ZSC\", \"in-out-trunc\")\n"
+            "  writel(h, \"sub main()\")\n"
+            "  writel(h, \"  for k = 1 to 6\")\n"
+            "  writel(h, \"    printl(^\"new ^\", k * 2)\")\n"
+            "  writel(h, \"    if k = 3\")\n"
+            "  writel(h, \"      r = exec(^\"REWRITE.ZSC^\")\")\n"
+            "  writel(h, \"    end if\")\n"
+            "  writel(h, \"  next\")\n"
+            "  writel(h, \"end sub\")\n"
+            "  close(h)\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "old 1\nold 2\nold 3\nnew 8\nnew 10\nnew 12\n");
+}
+
 // After a short-path expression the reader stands where the general path
 // leaves it: THEN, TO, commas, brackets and closing parentheses follow.
 TEST(RepeatedEvaluation, LeavesTheRestOfTheStatementToRead) {

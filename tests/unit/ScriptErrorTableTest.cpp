@@ -297,5 +297,32 @@ TEST_F(ScriptErrorTable, EndlessNestedScriptsEndCleanly) {
   }
 }
 
+// Every allocation of a run fails in turn: the texts that # and the built-ins
+// make are printed whole, or the run stops with a report; never a shorter
+// text.
+TEST_F(ScriptErrorTable, BuiltTextsAreWholeOrReported) {
+  harness.putFile("T.ZSC",
+                  "sub main()\n  s = \"abcdefgh\"\n  printl(left(s, 3))\n  printl(right(s, 3))\n"
+                  "  printl(mid(s, 2, 3))\n  printl(pad(s, 12, 1) # \"|\")\n  printl(ucase(s) # lcase(\"XY\"))\n"
+                  "  printl(s # 12 # 1.5)\nend sub\n");
+  const std::string full = "abc\nfgh\nbcd\n  abcdefgh  |\nABCDEFGHxy\nabcdefgh121.5\n";
+  ASSERT_EQ(harness.run("T.ZSC"), full);
+  for (u64 n = 1;; ++n) {
+    memFailAt(memAllocCount() + n);
+    const std::string out = harness.run("T.ZSC");
+    const bool injected = memFailureInjected();
+    memFailAt(0);
+    if (!injected) {
+      EXPECT_EQ(out, full);
+      break;
+    }
+    const size_t report = out.find("Error running script");
+    const std::string printed = out.substr(0, report);
+    // What was printed are whole lines of the full run, in order.
+    EXPECT_EQ(full.compare(0, printed.size(), printed), 0) << "allocation " << n << ":\n" << out;
+    ASSERT_LT(n, 5000u);
+  }
+}
+
 }  // namespace
 }  // namespace zarn

@@ -191,7 +191,8 @@ protected_start:
 # void real_call(int what, RealRegs* regs): regs = {eax, ebx, ecx, edx, esi,
 # edi, ebp, u16 ds, es, flags}, in and out. what: 0..255 INT what; 0x100 a
 # far call of the XMS driver; 0x101 only a moment with interrupts on;
-# 0x102 the end (INT 1Bh put back, then INT 21h with the registers).
+# 0x102 the end (INT 1Bh put back, then INT 21h with the registers); 0x103
+# the swap-out EXEC below.
         .globl real_call
 real_call:
         pushal
@@ -241,6 +242,8 @@ in_real:
         je      window
         cmpw    $0x102, call_what
         je      the_end
+        cmpw    $0x103, call_what
+        je      swap_exec
         popw    %ds
         sti
 int_instruction:
@@ -266,6 +269,67 @@ the_end:
         popw    %ax
         popw    %ds
         int     $0x21
+        jmp     back
+
+# The swap-out EXEC (what 0x103). Everything it uses lies in this resident
+# part; the protected-mode side has filled the swap_ fields below: the two
+# XMS moves, the paragraph counts, the path, tail, blocks of the EXEC.
+# 1. the image above the resident part goes to XMS; 2. the DOS block shrinks
+# to the resident part; 3. EXEC; 4. the block grows back; 5. the image comes
+# back. swap_status: 0 done (swap_result: AX of EXEC), 1 the image could not
+# be saved, 2 EXEC failed (swap_result: the DOS error), 3 the block could
+# not shrink.
+swap_exec:
+        popw    %ds
+        pushw   %cs
+        popw    %ds
+        sti
+        movw    $swap_out_move, %si     # 1.
+        movb    $0x0B, %ah
+        lcall   *xms_entry
+        movw    $1, swap_status
+        cmpw    $1, %ax
+        jne     back
+        movw    psp_segment, %es        # 2.
+        movw    swap_resident_paragraphs, %bx
+        movb    $0x4A, %ah
+        int     $0x21
+        movw    $3, swap_status
+        jc      back                    # nothing was lost: the image is still in place
+        pushw   %cs                     # 3.
+        popw    %es
+        movw    $swap_path, %dx
+        movw    $swap_block, %bx
+        movw    $0x4B00, %ax
+        int     $0x21
+        cli
+        movw    %cs, %bx                # EXEC may not keep SS:SP
+        movw    %bx, %ss
+        movl    $real_stack_top, %esp
+        movw    %bx, %ds
+        sti
+        movw    %ax, swap_result
+        movw    $0, swap_status
+        jnc     7f
+        movw    $2, swap_status
+7:      movw    psp_segment, %es        # 4.
+        movw    swap_full_paragraphs, %bx
+        movb    $0x4A, %ah
+        int     $0x21
+        jc      swap_lost
+        movw    $swap_in_move, %si      # 5.
+        movb    $0x0B, %ah
+        lcall   *xms_entry
+        cmpw    $1, %ax
+        jne     swap_lost
+        jmp     back
+swap_lost:                              # the child kept the memory (a TSR): no way back
+        movw    $message_swap_lost, %dx
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4CFF, %ax
+        int     $0x21
+
 back:   cli
         movw    %ax, %cs:saved_ax       # a child program may not have kept SS:SP
         movw    %cs, %ax
@@ -393,6 +457,31 @@ message_no_xms:
         .ascii  "ZARN needs an XMS driver (HIMEM.SYS).\r\n$"
 message_no_a20:
         .ascii  "ZARN cannot start: the XMS driver does not enable the A20 line.\r\n$"
+message_swap_lost:
+        .ascii  "\r\nZARN: the program kept the shell's memory; the shell cannot come back.\r\n$"
+        .globl  swap_out_move, swap_in_move, swap_resident_paragraphs, swap_full_paragraphs
+        .globl  swap_status, swap_result, swap_path, swap_tail, swap_block, swap_fcbs
+        .p2align 2
+swap_out_move:
+        .fill   16, 1, 0
+swap_in_move:
+        .fill   16, 1, 0
+swap_resident_paragraphs:
+        .word   0
+swap_full_paragraphs:
+        .word   0
+swap_status:
+        .word   0
+swap_result:
+        .word   0
+swap_block:
+        .fill   14, 1, 0
+swap_fcbs:
+        .fill   74, 1, 0
+swap_path:
+        .fill   128, 1, 0
+swap_tail:
+        .fill   130, 1, 0
         .p2align 4
         .fill   2048, 1, 0
         .globl  real_stack_top

@@ -23,7 +23,7 @@ SECTIONS
     SHORT(0)
     . = 32;
   }
-  .real 0 : AT(32) { *(.text.real) *(.data.real) . = ALIGN(16); }
+  .real 0 : AT(32) { *(.text.real) *(.data.real) . = ALIGN(16); __resident_end = .; }
   .text : { *(.text .text.*) }
   .rodata : { *(.rodata .rodata.*) }
   .init_array : {
