@@ -1,6 +1,6 @@
 #include "core/ElementRun.h"
 
-#include "core/Variable.h"
+#include "core/Decimal.h"
 
 namespace zarn {
 

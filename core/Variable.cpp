@@ -344,9 +344,11 @@ Variable* Variable::member(const char* name, const u32* knownHash, bool create, 
   return v;
 }
 
-bool Variable::runTakes(i32 index, const char* name) const {
+bool Variable::runTakes(i32 index) const {
   if (elements_ && !elements_->takesNext(index)) return false;
   if (!members_.first()) return true;
+  char name[kElementNameSize];
+  ElementName(index, name);
   const u32 hash = members_.searchesByHash() ? (index >= 0 ? (u32)index : ObjectList::nameHash(name)) : 0;
   return !members_.findByName(name, hash);
 }
@@ -366,9 +368,7 @@ Variable::ElementAccess Variable::readElement(i32 index, ElementValue& out) {
     out = elements_->at(index);
     return kElementInRun;
   }
-  char name[kElementNameSize];
-  ElementName(index, name);
-  if (!runTakes(index, name)) return kElementInList;
+  if (!runTakes(index)) return kElementInList;
   out.type = VT_EMPTY;
   out.value.i = 0;
   return joinRun(index, out);
@@ -386,9 +386,7 @@ Variable::ElementAccess Variable::writeElement(i32 index, const Variable& value)
     elements_->at(index) = plain;
     return kElementInRun;
   }
-  char name[kElementNameSize];
-  ElementName(index, name);
-  if (!runTakes(index, name)) return kElementInList;
+  if (!runTakes(index)) return kElementInList;
   return joinRun(index, plain);
 }
 

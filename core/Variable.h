@@ -178,7 +178,7 @@ class Variable : public NamedObject {
   bool spillElementsThrough(i64 last);
   bool spillElements() { return !elements_ || spillElementsThrough((i64)elements_->base() + elements_->count() - 1); }
   // Whether a new element [index] may join the run.
-  bool runTakes(i32 index, const char* name) const;
+  bool runTakes(i32 index) const;
   ElementAccess joinRun(i32 index, ElementValue value);  // appends to the run
 
   // Ordered to pack: a variable is an array element, many times over.
