@@ -5,13 +5,15 @@
 namespace zarn {
 
 void ElementName(i32 index, char* out) {
-  char digits[12];
-  char* end = digits + sizeof digits;
-  char* p = formatDecimal(index, end);
-  *out++ = '[';
-  while (p != end) *out++ = *p++;
-  out[0] = ']';
-  out[1] = 0;
+  // Written in place: the digits are counted first.
+  const u32 v = index < 0 ? 0u - (u32)index : (u32)index;
+  i32 digits = 1;
+  for (u32 limit = 10; digits < 10 && v >= limit; limit *= 10) ++digits;
+  char* end = out + 1 + (index < 0 ? 1 : 0) + digits;
+  out[0] = '[';
+  formatDecimal(index, end);
+  end[0] = ']';
+  end[1] = 0;
 }
 
 bool ElementIndexOfName(const char* name, i32& index) {
