@@ -96,9 +96,10 @@ int readPartsAfterIndex(Interpreter& in, String& text) {
 
 namespace {
 
+// The name is written when something asks for it (elementName).
 void noteIntegerElement(NameReference& ref, i32 index) {
-  ElementName(index, ref.element);
-  ref.elementHash = IntegerElementHash(index, ref.element);
+  ref.element[0] = '[';
+  ref.element[1] = 0;
   ref.elementHashKnown = true;
   ref.elementIndex = index;
 }
@@ -332,6 +333,14 @@ int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, ExpressionVa
   return element && (v.take(*element) || outOfMemory(in));
 }
 
+const char* NameReference::elementName() {
+  if (elementHashKnown && element[0] && !element[1]) {
+    ElementName(elementIndex, element);
+    elementHash = IntegerElementHash(elementIndex, element);
+  }
+  return element;
+}
+
 bool NameReference::keepName() {
   if (!cachedName) return true;
   if (copyName(*cachedName, name, (i32)sizeof name)) {
@@ -349,9 +358,10 @@ const String* NameReference::fullText() {
   if (cachedName && !element[0]) return cachedName;
   String* t = text.get();
   if (!t || !t->assign(head())) return nullptr;
+  const char* e = elementName();
   i32 n = 0;
-  while (element[n]) ++n;
-  if (n && !t->appendBytes(element, n)) return nullptr;
+  while (e[n]) ++n;
+  if (n && !t->appendBytes(e, n)) return nullptr;
   return t;
 }
 
@@ -408,7 +418,8 @@ int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {
     out = head;
     return 1;
   }
-  out = findOrCreateMember(in, *head, ref.element, ref.elementHashKnown ? &ref.elementHash : nullptr);
+  const char* element = ref.elementName();
+  out = findOrCreateMember(in, *head, element, ref.elementHashKnown ? &ref.elementHash : nullptr);
   return out != nullptr;
 }
 
@@ -432,7 +443,8 @@ int AssignReference(Interpreter& in, NameReference& ref, Variable* known, const 
       case Variable::kElementNoMemory: return outOfMemory(in);
       case Variable::kElementInList: break;
     }
-    if (!(v = findOrCreateMember(in, *array, ref.element, &ref.elementHash))) return 0;
+    const char* element = ref.elementName();
+    if (!(v = findOrCreateMember(in, *array, element, &ref.elementHash))) return 0;
   }
   if (!v && !ResolveNameReference(in, ref, v)) return 0;
   if (v->isConstant()) {

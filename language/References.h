@@ -29,12 +29,16 @@ struct NameReference {
   // the next call may run; or `name` (copied).
   const String* cachedName = nullptr;
   char name[128];
-  char element[kMaxIndex + 3];  // "" unless one element is named
-  // The hash of `element` in a name index (ObjectList::nameHash), when
-  // known without reading it again: the index was an integer.
+  // "" unless one element is named; for an integer index "[" until
+  // elementName writes the rest.
+  char element[kMaxIndex + 3];
+  // The index was an integer: elementIndex, and (once elementName has run)
+  // the hash of the name in a name index (ObjectList::nameHash).
   bool elementHashKnown = false;
   u32 elementHash = 0;
-  i32 elementIndex = 0;  // the integer index, when elementHashKnown
+  i32 elementIndex = 0;
+  // The element's name, written now when the index was an integer.
+  const char* elementName();
   bool whole = false;  // the reference is `text`
   LazyText text;
   const char* head() const { return cachedName ? cachedName->c_str() : name; }
