@@ -7,8 +7,8 @@ namespace zarn {
 void ElementName(i32 index, char* out) {
   // Written in place: the digits are counted first.
   const u32 v = index < 0 ? 0u - (u32)index : (u32)index;
-  i32 digits = 1;
-  for (u32 limit = 10; digits < 10 && v >= limit; limit *= 10) ++digits;
+  const i32 digits = v < 10u ? 1 : v < 100u ? 2 : v < 1000u ? 3 : v < 10000u ? 4 : v < 100000u ? 5
+                   : v < 1000000u ? 6 : v < 10000000u ? 7 : v < 100000000u ? 8 : v < 1000000000u ? 9 : 10;
   char* end = out + 1 + (index < 0 ? 1 : 0) + digits;
   out[0] = '[';
   formatDecimal(index, end);

@@ -35,6 +35,7 @@ class ElementRun : public HeapObject {
 
   i32 base() const { return base_; }
   i32 count() const { return count_; }
+  i32 capacity() const { return capacity_; }
   bool holds(i32 index) const { return (u32)index - (u32)base_ < (u32)count_; }
   // Whether [index] would come next: the run's end, or any index when empty.
   bool takesNext(i32 index) const {

@@ -273,7 +273,8 @@ void Variable::copyFromSlow(const Variable& source) {
   }
   // The run after the list, as in the source; if it cannot be copied, the
   // copy stops before it, as it stops at a member it cannot make.
-  if (source.elements_ && members_.count() == source.members_.count()) elements_ = source.elements_->clone();
+  if (source.elements_ && source.elements_->count() > 0 && members_.count() == source.members_.count())
+    elements_ = source.elements_->clone();
   if (source.attachment_ || attachment_)
     setAttachment(source.attachment_ ? source.attachment_->clone() : nullptr);
 }
@@ -282,6 +283,10 @@ bool Variable::addMember(Variable* v) {
   const bool spilled = spillElements();
   return members_.append(v) && spilled;
 }
+
+namespace {
+constexpr i32 kKeptRun = 64;  // the capacity of an emptied run that is kept
+}  // namespace
 
 bool Variable::spillElementsThrough(i64 last) {
   while (elements_ && elements_->count() > 0 && (i64)elements_->base() <= last) {
@@ -303,7 +308,7 @@ bool Variable::spillElementsThrough(i64 last) {
     elements_->dropFirst();
     if (!members_.append(v, index >= 0 ? (u32)index : ObjectList::nameHash(name))) return false;
   }
-  if (elements_ && elements_->count() == 0) {
+  if (elements_ && elements_->count() == 0 && elements_->capacity() > kKeptRun) {
     delete elements_;
     elements_ = nullptr;
   }
@@ -312,7 +317,7 @@ bool Variable::spillElementsThrough(i64 last) {
 
 Variable* Variable::member(const char* name, const u32* knownHash, bool create, bool& outOfMemory) {
   i32 index;
-  if (elements_ && ElementIndexOfName(name, index) && elements_->holds(index)) {
+  if (elements_ && elements_->count() > 0 && ElementIndexOfName(name, index) && elements_->holds(index)) {
     if (!spillElementsThrough(index)) {
       outOfMemory = true;
       return nullptr;

@@ -45,7 +45,7 @@ class Variable : public NamedObject {
   // not held in the run of plain elements (see ElementRun.h).
   ObjectList& members() { return members_; }
   const ObjectList& members() const { return members_; }
-  bool hasMembers() const { return members_.first() || elements_; }
+  bool hasMembers() const { return members_.first() || (elements_ && elements_->count() > 0); }
   // Appends v (the variable takes ownership) after every member, the run's
   // elements included (they become Variables first); false when memory ran
   // out on the way (v is a member all the same).
@@ -191,7 +191,10 @@ class Variable : public NamedObject {
   } value_ = {0};
   String string_;
   ObjectList members_;
-  ElementRun* elements_ = nullptr;  // the newest members, after members_
+  // The newest members, after members_. A small run emptied by spilling is
+  // kept for the next elements (an array filled out of order would else
+  // make and free one at every other element).
+  ElementRun* elements_ = nullptr;
   Attachment* attachment_ = nullptr;
 };
 
