@@ -71,9 +71,10 @@ dos:
 # The script tests, the examples and the DOS sessions through ZARN.EXE in
 # one headless DOSBox session (tests/dos/run_dos_tests.sh).
 test-dos: dos
+	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
 	for p in CHILD BIG QUIET KEYS SCRDUMP; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
 	bash tests/dos/run_dos_tests.sh $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
-	  $(DOS_BUILD)/SCRDUMP.COM
+	  $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
 
 # Times ZARN against the shells and interpreters people would pick instead.
 bench: build

@@ -17,14 +17,13 @@ constexpr int kDriveA = 1;
 constexpr int kDriveB = 2;
 constexpr int kNoMemoryError = 2;  // the system error number of a lack of memory
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 int driveNumber(char letter) { return asciiUpper((u8)letter) - 'A' + 1; }
 char driveLetter(int drive) { return (char)('A' + drive - 1); }
 
 // The drive a text names by its first character, or 0 when that is no letter.
 int namedDrive(const String& text) {
   char c = text.c_str()[0];
-  return isLetter(c) ? driveNumber(c) : 0;
+  return isAsciiLetter(c) ? driveNumber(c) : 0;
 }
 
 // The found file as the value of findfirst and findnext: its name, with the
@@ -114,7 +113,7 @@ u16 DosInterpreter::getcwd() {
     String given;
     if (!argText(*this, 0, given)) return 0;
     const char* t = given.c_str();
-    if (isLetter(t[0]) && t[1] == ':') drive = driveNumber(t[0]);
+    if (isAsciiLetter(t[0]) && t[1] == ':') drive = driveNumber(t[0]);
   }
   Variable& result = resultOf(*this);
   if (!result.setString("")) return fail(*this, ERR_OUT_OF_MEMORY);

@@ -9,9 +9,6 @@ namespace zarn {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isSlash(char c) { return c == '\\' || c == '/'; }
-
 char driveLetter(int drive) { return (drive >= 1 && drive <= 26) ? (char)('A' + drive - 1) : '?'; }
 
 // Appends src to the text in buf; false when the whole would not keep to
@@ -68,19 +65,19 @@ void computeFullPath(FileSystem& fs, const char* path, char* buf, int size) {
   // A path cut to the buffer could name another file, and a folder that
   // cannot be read would leave the drive's root: either way the result is
   // empty, which names no file.
-  if (isLetter(path[0]) && path[1] == ':' && isSlash(path[2])) {
+  if (isAsciiLetter(path[0]) && path[1] == ':' && isPathSeparator(path[2])) {
     if (!append(buf, size, path)) buf[0] = 0;
     return;
   }
 
   bool formed;
-  if (isSlash(path[0])) {
+  if (isPathSeparator(path[0])) {
     char head[3] = {driveLetter(fs.currentDrive()), ':', 0};
     formed = append(buf, size, head) && append(buf, size, path);
   } else {
     int drive = fs.currentDrive();
     const char* rest = path;
-    if (isLetter(path[0]) && path[1] == ':') {
+    if (isAsciiLetter(path[0]) && path[1] == ':') {
       drive = asciiUpper((u8)path[0]) - 'A' + 1;
       rest = path + 2;
     }

@@ -3,6 +3,7 @@
 #include "builtins/Builtins.h"
 #include "core/EnvBlock.h"
 #include "core/ProcessState.h"
+#include "runner/ScriptRunner.h"
 
 namespace zarn {
 
@@ -51,10 +52,7 @@ u16 bi_exec(Interpreter& in) {
   lx.close();
   in.runLine(command.c_str());
   resultOf(in).setInt(in.exitCode);
-  if (!lx.open(in.scriptPath.c_str())) {
-    reportError(in, ERR_OPEN_SCRIPT, kNoLine, nullptr);
-    return 0;
-  }
+  if (!openScript(in)) return 0;
   lx.seek(position);
   lx.setToken(text, code);
   return in.errorCode == 0;

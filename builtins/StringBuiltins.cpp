@@ -25,11 +25,6 @@ u16 textResult(Interpreter& in, const char* s, i32 n) {
 }
 
 bool isDigit(u8 c) { return c >= '0' && c <= '9'; }
-bool isLetter(u8 c) {
-  u8 l = asciiLower(c);
-  return l >= 'a' && l <= 'z';
-}
-
 }  // namespace
 
 u16 bi_asc(Interpreter& in) {
@@ -82,8 +77,8 @@ u16 bi_isstrtype(Interpreter& in) {
           fits = isDigit(*p);
         }
         break;
-      case 2: fits = isLetter(*p); break;
-      case 3: fits = isDigit(*p) || isLetter(*p); break;
+      case 2: fits = isAsciiLetter(*p); break;
+      case 3: fits = isDigit(*p) || isAsciiLetter(*p); break;
       default: fits = 0; break;
     }
   }

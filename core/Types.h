@@ -28,5 +28,6 @@ inline i32 wrapMod(i32 a, i32 b) { return b == -1 ? 0 : a % b; }
 // ASCII-only case folding; never the locale's toupper on a signed char.
 constexpr u8 asciiUpper(u8 c) { return (c >= 'a' && c <= 'z') ? (u8)(c - 32) : c; }
 constexpr u8 asciiLower(u8 c) { return (c >= 'A' && c <= 'Z') ? (u8)(c + 32) : c; }
+constexpr bool isAsciiLetter(u8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace zarn

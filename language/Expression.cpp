@@ -34,7 +34,7 @@ struct Eval {
   // The notes of the reading in progress, by slot (null: ask NoteAt).
   TokenNote* const* notes = nullptr;
   // The flat form being made by this run, null when it has none.
-  FlatExpression* flat = nullptr;
+  FlatExpression::Draft* flat = nullptr;
   bool walkBroken = false;  // a token was not in the cache
 
   void record(FlatExpression::Kind kind, TokenCode code = 0, i32 value = 0, TokenNote* note = nullptr,
@@ -345,6 +345,17 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
   return 1;
 }
 
+EVAL_INLINE int negate(Eval& e, Value& v) {
+  if (v.isInt) {
+    v.i = wrapNeg(v.i);
+    return settle(e, v);
+  }
+  Variable* p = v.var();
+  if (!p) return fail(e, ERR_OUT_OF_MEMORY);
+  p->neg();
+  return 1;
+}
+
 // parenthesized -> "(" logical ")" | operand
 EVAL_INLINE int parenthesized(Eval& e, Value& v) {
   if (e.code() != TK_LPAREN) return operand(e, v);
@@ -362,17 +373,9 @@ EVAL_INLINE int unary(Eval& e, Value& v) {
   TokenCode sign = e.code();
   if (sign & TK_SIGN) e.next();
   if (!parenthesized(e, v)) return 0;
-  if (sign == TK_MINUS) {
-    e.record(FlatExpression::kNegate);
-    if (v.isInt) {
-      v.i = wrapNeg(v.i);
-      return settle(e, v);
-    }
-    Variable* p = v.var();
-    if (!p) return fail(e, ERR_OUT_OF_MEMORY);
-    p->neg();
-  }
-  return 1;
+  if (sign != TK_MINUS) return 1;
+  e.record(FlatExpression::kNegate);
+  return negate(e, v);
 }
 
 EVAL_INLINE bool isMultiplicative(TokenCode op) { return op == TK_MUL || op == TK_DIV || op == TK_MOD; }
@@ -499,14 +502,26 @@ __attribute__((noinline)) bool runIntegersOf(Eval& e, const FlatExpression& f, i
   return runIntegers(e, f, out);
 }
 
+// The variable a name of a flat form names, read into `v`.
+int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
+  Variable* var = NotedVariable(*op.note, *e.frame);
+  if (!var && !ResolvePlainName(e.in, op.token->text.c_str(), op.note, var)) return 0;
+  return v.take(*var) ? 1 : fail(e, ERR_OUT_OF_MEMORY);
+}
+
 // `nested` for the index of an element: the reader stays where it is.
+int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
+
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   i32 value;
-  if (runIntegers(e, f, value)) {
-    target.setInt(value);
-    if (!nested) e.lx.takeCached(f.end);
-    return 1;
-  }
+  if (!runIntegers(e, f, value)) return runFlatValues(e, f, target, nested);
+  target.setInt(value);
+  if (!nested) e.lx.takeCached(f.end);
+  return 1;
+}
+
+// runFlat for values of every type.
+__attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
@@ -518,18 +533,16 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   int n = -1;
   Value operand;  // the right operand of a fused operator
   for (const FlatExpression::Op* op = f.ops; ok && op != f.ops + f.count; ++op) {
+    const bool fused = op->kind == FlatExpression::kOperatorInteger || op->kind == FlatExpression::kOperatorName;
     switch (op->kind) {
       case FlatExpression::kInteger:
-        stack[++n]->setInt(op->value);
+      case FlatExpression::kOperatorInteger:
+        (fused ? operand : *stack[++n]).setInt(op->value);
         break;
-      case FlatExpression::kName: {
-        Variable* var = NotedVariable(*op->note, *e.frame);
-        if (!var && !ResolvePlainName(e.in, op->token->text.c_str(), op->note, var))
-          ok = 0;
-        else if (!stack[++n]->take(*var))
-          ok = fail(e, ERR_OUT_OF_MEMORY);
+      case FlatExpression::kName:
+      case FlatExpression::kOperatorName:
+        ok = takeName(e, *op, fused ? operand : *stack[++n]);
         break;
-      }
       case FlatExpression::kElement: {
         Value index;
         Variable* array = nullptr;
@@ -540,8 +553,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
           // is read again: being flat, it runs no call).
           e.lx.takeCached(op->token);
           e.lx.nextToken();  // the "["
-          Value& v = *stack[++n];
-          ok = nameOperand(e, v, &op->token->text, op->note, nullptr);
+          ok = nameOperand(e, *stack[++n], &op->token->text, op->note, nullptr);
           e.t = nullptr;
         } else if (!(array = NotedVariable(*op->note, *e.frame)) &&
                    !ResolvePlainName(e.in, op->token->text.c_str(), op->note, array)) {
@@ -551,36 +563,15 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
         }
         break;
       }
-      case FlatExpression::kNegate: {
-        Value& v = *stack[n];
-        if (v.isInt) {
-          v.i = wrapNeg(v.i);
-        } else {
-          Variable* p = v.var();
-          if (!p) ok = fail(e, ERR_OUT_OF_MEMORY);
-          else p->neg();
-        }
+      case FlatExpression::kNegate:
+        ok = negate(e, *stack[n]);
         break;
-      }
       case FlatExpression::kOperator:
         ok = apply(e, op->code, *stack[n - 1], *stack[n]);
         --n;
         break;
-      case FlatExpression::kOperatorInteger:
-        operand.setInt(op->value);
-        ok = apply(e, op->code, *stack[n], operand);
-        break;
-      case FlatExpression::kOperatorName: {
-        Variable* var = NotedVariable(*op->note, *e.frame);
-        if (!var && !ResolvePlainName(e.in, op->token->text.c_str(), op->note, var))
-          ok = 0;
-        else if (!operand.take(*var))
-          ok = fail(e, ERR_OUT_OF_MEMORY);
-        else
-          ok = apply(e, op->code, *stack[n], operand);
-        break;
-      }
     }
+    if (ok && fused) ok = apply(e, op->code, *stack[n], operand);
   }
   for (int k = 1; k < depth; ++k) spare[k - 1].~Value();
   if (ok && !nested) e.lx.takeCached(f.end);
@@ -611,7 +602,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
       return 1;
     }
     if (!start) start = NoteAt(in, (i32)first->slot);
-    if (start && !start->notFlat) e.flat = new FlatExpression();
+    if (start && !start->notFlat) e.flat = new FlatExpression::Draft();
   }
   e.resume();
   if (!logical(e, v)) {
@@ -619,11 +610,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
     return 0;
   }
   if (e.flat) {
-    if (!e.walkBroken && e.t && e.flat->depth == 1) {
-      e.flat->end = e.t;
-      start->flat = e.flat;
-      e.flat = nullptr;
-    }
+    if (!e.walkBroken && e.t && e.flat->depth == 1) start->flat = FlatExpression::keep(*e.flat, e.t);
     e.dropFlat();
   } else if (start && !e.walkBroken) {
     start->notFlat = true;

@@ -1,9 +1,12 @@
 // The flat form of an expression: its operations in the order the descent of
 // Expression.cpp applies them, left by the expression's first complete run
-// and kept in the note of its first token. It is made only of integers, bare
-// names, signs and operators (parentheses are in the order); later runs take
-// it instead of reading the tokens.
+// and kept in the note of its first token, in a block of its own size. It is
+// made only of integers, bare names, elements, signs and operators
+// (parentheses are in the order); later runs take it instead of reading the
+// tokens.
 #pragma once
+#include <new>
+
 #include "core/Memory.h"
 #include "lexer/Lexer.h"
 
@@ -27,12 +30,36 @@ struct FlatExpression : HeapObject {
   };
   static constexpr int kMaxOps = 24;
   static constexpr int kMaxDepth = 6;  // operands waiting for their operator, the first included
-  Op ops[kMaxOps];
+
+  // The form being made: room for the longest.
+  struct Draft : HeapObject {
+    Op ops[kMaxOps];
+    u8 count = 0;
+    u8 depth = 0;
+    u8 maxDepth = 0;
+  };
+  // A kept form of the draft's operations, in one block of their size; `end`
+  // is the token after the expression, where the reader goes on. Null when
+  // memory runs out.
+  static FlatExpression* keep(const Draft& draft, Lexer::CachedToken* end);
+
+  const Op* ops = nullptr;  // `count` of them, in the block after this header
   u8 count = 0;
-  u8 depth = 0;      // while it is made
   u8 maxDepth = 0;
-  // The token after the expression: the reader goes on from it.
   Lexer::CachedToken* end = nullptr;
 };
+
+inline FlatExpression* FlatExpression::keep(const Draft& draft, Lexer::CachedToken* end) {
+  void* block = memAlloc(sizeof(FlatExpression) + draft.count * sizeof(Op));
+  if (!block) return nullptr;
+  FlatExpression* f = ::new (block) FlatExpression();
+  Op* ops = reinterpret_cast<Op*>(f + 1);
+  for (int k = 0; k < draft.count; ++k) ::new (&ops[k]) Op(draft.ops[k]);
+  f->ops = ops;
+  f->count = draft.count;
+  f->maxDepth = draft.maxDepth;
+  f->end = end;
+  return f;
+}
 
 }  // namespace zarn

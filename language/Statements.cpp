@@ -61,8 +61,7 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       reportErrorHere(in, ERR_SYNTAX);
       return 0;
   }
-  reportErrorHere(in, ERR_OUT_OF_MEMORY);
-  return 0;
+  return outOfMemory(in);
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {
@@ -106,10 +105,7 @@ u32 statementBudget = 0;
 
 int RunBody(Interpreter& in, Subroutine& sub) {
   BodyRecord* body = gBodyRecords.acquire();
-  if (!body) {
-    reportErrorHere(in, ERR_OUT_OF_MEMORY);
-    return 0;
-  }
+  if (!body) return outOfMemory(in);
   int ok = 0;
   if (StackExhausted(in)) goto done;
   body->frame = static_cast<CallFrame*>(in.callStack.last());
@@ -127,6 +123,10 @@ int RunBody(Interpreter& in, Subroutine& sub) {
       }
       if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
       if (exitRequested) break;
+      if (lx.textLost()) {  // the script is no longer read as written
+        reportErrorHere(in, ERR_OUT_OF_MEMORY);
+        break;
+      }
       periodicPoll();
       if (breakPending) {
         breakPending = 0;

@@ -15,9 +15,17 @@ void releaseTemp(Variable* v);
 String* acquireText();
 void releaseText(String* s);
 
-// A small free list of records of one type, reused instead of allocated:
-// calls and bodies need one each. `reset` makes a record as good as new.
 template <typename T>
+bool resetRecord(T& r) {
+  r.reset();
+  return true;
+}
+
+// A small free list of objects of one type, reused instead of allocated:
+// calls and bodies need a record each, the evaluator temporaries and texts.
+// At most kKept are kept; Recycle makes one as good as new, or says no (it
+// is then deleted).
+template <typename T, int kKept = 64, bool (*Recycle)(T&) = resetRecord<T>>
 class RecordPool {
  public:
   T* acquire() {
@@ -26,8 +34,7 @@ class RecordPool {
   }
   void release(T* r) {
     if (!r) return;
-    if (kMemoryPooling && count_ < kKept) {
-      r->reset();
+    if (kMemoryPooling && count_ < kKept && Recycle(*r)) {
       kept_[count_++] = r;
       return;
     }
@@ -35,8 +42,7 @@ class RecordPool {
   }
 
  private:
-  static constexpr int kKept = 64;
-  T* kept_[kKept];
+  T* kept_[kKept] = {};  // constant-initialised: usable before any constructor runs
   int count_ = 0;
 };
 

@@ -20,7 +20,10 @@ bool FileLexer::open(const char* path) {
   size_t size = 0;
   if (!fileSystem().loadFile(path, data, size)) return false;
   if (!data) data = static_cast<u8*>(memAlloc(1));
-  if (!data) return false;
+  if (!data) {
+    fileSystem().setLastError(kSystemErrorNoMemory);
+    return false;
+  }
   data_ = data;
   size_ = size;
   if (hashBangLine_) dropHashBangLine();

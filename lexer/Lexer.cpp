@@ -61,6 +61,7 @@ Lexer::~Lexer() {
 }
 
 void Lexer::reset() {
+  textLost_ = false;
   line_ = 1;
   lineChanged();
   lineAdvancePending_ = false;
@@ -162,6 +163,9 @@ TokenCode Lexer::scanToken() {
   do c = getChar(); while (c != -1 && c != '\n' && c <= 32);
 
   TokenCode code;
+  // Words, numbers and strings are their text; the other tokens are their
+  // code (their text only shows in messages).
+  const bool isText = isClass(c, CC_IDSTART) || isClass(c, CC_NUMBER) || c == '"';
   if (isClass(c, CC_IDSTART)) {
     {
       TextCollector text(token_.name(), textShortened_);
@@ -252,6 +256,10 @@ TokenCode Lexer::scanToken() {
           break;
       }
     }
+  }
+  if (textShortened_ && isText) {
+    code = TK_OTHER;
+    textLost_ = true;
   }
   token_.code = code;
   // A text shortened for want of memory is not kept: the next reading of

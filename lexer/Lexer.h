@@ -82,6 +82,11 @@ class Lexer : public HeapObject {
     return cached_ && cached_->code == TK_INTEGER ? cached_->number : parseIntegerText();
   }
   bool tokenHeldBack() const { return tokenHeldBack_; }
+  // Whether, since the source was opened, a word, number or string could not
+  // be read for want of memory for its text. Such a token comes out as
+  // TK_OTHER, which no statement accepts: the script has not been read as
+  // written, and the interpreter reports "Out of memory".
+  bool textLost() const { return textLost_; }
 
   // Reading ahead in the token cache without moving the reader: a walk
   // starts at the current token's entry (null when it was scanned, set or
@@ -154,6 +159,7 @@ class Lexer : public HeapObject {
   CachedToken* cached_ = nullptr;
   u32 cacheGeneration_ = 0;   // counts the times the cache was dropped or the source closed
   bool textShortened_ = false;  // the current scan ran out of memory for its text
+  bool textLost_ = false;       // some scan since reset() did so for a word, number or string
   bool lineAdvancePending_ = false;
   bool decoding_ = false;  // the current line is decoded with the key
   u8* key_ = nullptr;  // stored (transformed, reversed) key, zero-terminated

@@ -19,8 +19,7 @@ void storeScrambleKey(const char* key, u8* out) {
   size_t n = std::strlen((const char*)k);
   for (size_t i = 0; i < n; ++i) {
     u8 c = k[n - 1 - i];
-    bool isLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (letters && isLetter) c = (u8)(c + kLetterAddend - 2 * asciiUpper(c));
+    if (letters && isAsciiLetter(c)) c = (u8)(c + kLetterAddend - 2 * asciiUpper(c));
     out[i] = c;
   }
   out[n] = 0;

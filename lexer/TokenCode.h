@@ -94,7 +94,7 @@ constexpr CharClassTable makeCharClassTable() {
   CharClassTable t{};
   for (int c = 0; c < 128; ++c) {
     u8 bits = 0;
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    bool letter = isAsciiLetter((u8)c);
     bool digit = c >= '0' && c <= '9';
     if (letter || c == '_') bits |= CC_IDSTART;
     if (letter || digit || c == '_' || c == '.') bits |= CC_IDCHAR;

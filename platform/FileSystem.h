@@ -14,6 +14,12 @@ namespace zarn {
 // The longest path, in DOS form or as the host names it, with its zero.
 constexpr int kMaxPath = 4096;
 
+// "\" and "/" both separate the components of a DOS path.
+constexpr bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The system error number of a failure for want of memory.
+constexpr int kSystemErrorNoMemory = 2;
+
 // One directory search in progress: the listing taken when it started and
 // the place in it. Copies share the listing and each keeps its own place,
 // so a copy continues the search independently of the original.

@@ -9,11 +9,13 @@
 
 namespace zarn {
 
-u64 HostClock::monotonicMs() {
+u64 hostMonotonicMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (u64)ts.tv_sec * 1000u + (u64)ts.tv_nsec / 1000000u;
 }
+
+u64 HostClock::monotonicMs() { return hostMonotonicMs(); }
 
 void HostClock::now(DateTime& out) {
   time_t t = time(nullptr);

@@ -4,6 +4,10 @@
 
 namespace zarn {
 
+// Milliseconds of CLOCK_MONOTONIC: the host's one interval clock, also for
+// the console's render pacing and the terminal's replies.
+u64 hostMonotonicMs();
+
 class HostClock : public Clock {
  public:
   u64 monotonicMs() override;

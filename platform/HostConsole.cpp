@@ -2,7 +2,6 @@
 #include "platform/RenderTimer.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,6 +10,7 @@
 
 #include "core/Decimal.h"
 #include "platform/ConsoleStyle.h"
+#include "platform/HostClock.h"
 #include "platform/HostServices.h"
 #include "platform/PcCharset.h"
 #include "platform/Terminal.h"
@@ -18,11 +18,6 @@
 namespace zarn {
 
 namespace {
-
-u64 steadyMs() {
-  using namespace std::chrono;
-  return (u64)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // PC colour number (blue = 1, green = 2, red = 4) to ANSI (red = 1, green = 2, blue = 4).
 constexpr u8 kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -34,7 +29,7 @@ constexpr int kCursorQueryMs = 300;
 
 HostConsole::HostConsole(OutputSink* sink, Mode mode, bool ownsTerminal, int normalAttribute)
     : sink_(sink), mode_(mode), ownsTerminal_(ownsTerminal), screen_(normalAttribute) {
-  lastRenderMs_ = steadyMs();
+  lastRenderMs_ = hostMonotonicMs();
   if (ownsTerminal_) cursorQuery_ = terminalQueryCursor;
   if (mode_ == Mode::Terminal) {
     if (ownsTerminal_) querySize();
@@ -76,7 +71,7 @@ void HostConsole::flushOut() {
 // clock is read once per call, not per byte.
 void HostConsole::afterOutput() {
   if (renderIntervalMs_ == 0) return;
-  u64 now = steadyMs();
+  u64 now = hostMonotonicMs();
   if (now - lastRenderMs_ < renderIntervalMs_) return;
   if (mode_ == Mode::Terminal) {
     render();
@@ -334,7 +329,7 @@ void HostConsole::showCursor() {
 }
 
 void HostConsole::render() {
-  lastRenderMs_ = steadyMs();
+  lastRenderMs_ = hostMonotonicMs();
   if (ownsTerminal_) {
     if (terminalTakeResized()) querySize();
     if (terminalTakeContinued()) {

@@ -23,9 +23,6 @@ namespace zarn {
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Lexically cleaned absolute host path in the form the drive map keeps:
 // "/a/b", or "" for "/". '.' and empty components go, '..' takes one back.
 std::string normalizeHostPath(const std::string& path) {
@@ -215,11 +212,11 @@ bool HostFileSystem::resolve(const char* path, Resolved& out) {
   }
   std::vector<std::string> parts;
   std::string rel;
-  if (!isSeparator(*p)) rel = drives_[drive - 1].cwd;
+  if (!isPathSeparator(*p)) rel = drives_[drive - 1].cwd;
   while (*p) {
-    while (isSeparator(*p)) ++p;
+    while (isPathSeparator(*p)) ++p;
     const char* start = p;
-    while (*p && !isSeparator(*p)) ++p;
+    while (*p && !isPathSeparator(*p)) ++p;
     std::string component(start, p);
     if (component.empty() || component == ".") continue;
     if (component == "..") {
@@ -326,7 +323,7 @@ bool HostFileSystem::findFirst(const char* pattern, FindRecord& rec) {
   const char* name = pattern;
   if (isAsciiLetter(pattern[0]) && pattern[1] == ':') name = pattern + 2;
   for (const char* q = name; *q; ++q) {
-    if (isSeparator(*q)) name = q + 1;
+    if (isPathSeparator(*q)) name = q + 1;
   }
   if (!*name) return fail(ENOENT);
   std::string folder(pattern, (size_t)(name - pattern));
@@ -488,10 +485,32 @@ int HostFileSystem::lastError() { return lastError_; }
 
 void HostFileSystem::setLastError(int number) { lastError_ = number; }
 
-FileSystem* createHostFileSystem() {
+namespace {
+
+// The folder the program starts in, as the host names it. A folder that was
+// removed has no name for getcwd, but the kernel still gives the one it had
+// (with " (deleted)" after it): that name is kept, so names relative to it
+// find nothing, as in the removed folder, instead of whatever the drive's
+// root holds. Only a host that gives no name at all leaves the root.
+std::string startFolder() {
   char cwd[PATH_MAX];
-  const char* start = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  return new (std::nothrow) HostFileSystem(std::getenv("ZARN_DRIVES"), start, true);
+  if (getcwd(cwd, sizeof cwd)) return cwd;
+  char link[PATH_MAX];
+  ssize_t n = readlink("/proc/self/cwd", link, sizeof link - 1);
+  if (n <= 0 || link[0] != '/') return "/";
+  std::string name(link, (size_t)n);
+  static const char kRemoved[] = " (deleted)";
+  const size_t suffix = sizeof kRemoved - 1;
+  if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kRemoved) == 0)
+    name.resize(name.size() - suffix);
+  return name;
+}
+
+}  // namespace
+
+FileSystem* createHostFileSystem() {
+  std::string start = startFolder();
+  return new (std::nothrow) HostFileSystem(std::getenv("ZARN_DRIVES"), start.c_str(), true);
 }
 
 }  // namespace zarn

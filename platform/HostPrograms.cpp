@@ -14,11 +14,6 @@ namespace zarn {
 
 namespace {
 
-constexpr int kNotFound = 2;
-constexpr int kNotRunnable = 5;
-constexpr int kNoProcess = 8;
-constexpr int kBadFormat = 11;
-
 // Signals the shell may ignore: an ignored signal stays ignored across exec,
 // so the child gets the default action back for each.
 constexpr int kResetSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU};
@@ -39,15 +34,15 @@ int spawnErrorValue(int error) {
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return kNotFound;
+      return kExecNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return kNotRunnable;
+      return kExecNotRunnable;
     case ENOEXEC:
-      return kBadFormat;
+      return kExecBadFormat;
     default:
-      return kNoProcess;
+      return kExecNoMemory;
   }
 }
 
@@ -58,7 +53,7 @@ ProgramResult HostProgramRunner::run(const char* hostPath, char* const argv[], c
   posix_spawnattr_t attr;
   int error = posix_spawnattr_init(&attr);
   if (error != 0) {
-    result.errorValue = kNoProcess;
+    result.errorValue = kExecNoMemory;
     return result;
   }
   sigset_t defaults;

@@ -8,8 +8,6 @@ namespace zarn {
 
 namespace {
 
-constexpr int kNoMemory = 8;
-
 // A tail of 127 characters holds at most 64 words; argv adds argument 0
 // and the closing null.
 constexpr int kMaxArgs = (kMaxCommandTail + 1) / 2 + 2;
@@ -44,7 +42,7 @@ ProgramResult ProgramRunner::start(const char* hostPath, const char* tail, EnvBl
 
   char** envp = env.makeEnvp();
   if (!envp) {
-    result.errorValue = kNoMemory;
+    result.errorValue = kExecNoMemory;
     return result;
   }
   handover.beforeChild();

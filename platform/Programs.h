@@ -9,9 +9,15 @@ class EnvBlock;
 // Longest command tail a child can be given (DOS's 127 characters).
 constexpr int kMaxCommandTail = 127;
 
+// The DOS-style error values of a program that did not run.
+constexpr int kExecNotFound = 2;
+constexpr int kExecNotRunnable = 5;
+constexpr int kExecNoMemory = 8;  // also: no process could be made
+constexpr int kExecBadFormat = 11;
+
 struct ProgramResult {
   bool started = false;  // false: the program did not run; errorValue says why
-  int errorValue = 0;    // DOS-style error value when not started: 2, 5, 8, 11
+  int errorValue = 0;    // DOS-style error value when not started: kExec...
   int returnCode = 0;    // when started: termination type * 256 + exit code
 };
 

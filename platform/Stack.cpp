@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "platform/StackMeasure.h"
+
 namespace zarn {
 
 namespace {
@@ -25,25 +27,14 @@ void* threadMain(void* p) {
   job->result = job->fn(job->arg);
   return nullptr;
 }
-
-__attribute__((noinline)) const char* currentFrame() {
-  char marker = 0;
-  const char* volatile p = &marker;
-  return p;
-}
 }  // namespace
 
-void stackSetBase() { tStackBase = currentFrame(); }
+void stackSetBase() { tStackBase = stackFrameAddress(); }
 void stackSetBudget(size_t bytes) { gBudget = bytes; }
 size_t stackBudget() { return gBudget; }
 size_t stackScriptReserve() { return kScriptReserve; }
 
-size_t stackRemaining() {
-  const char* here = currentFrame();
-  if (!tStackBase) tStackBase = here;
-  size_t used = tStackBase > here ? (size_t)(tStackBase - here) : 0;
-  return used >= gBudget ? 0 : gBudget - used;
-}
+size_t stackRemaining() { return stackLeft(tStackBase, gBudget); }
 
 int runOnInterpreterStack(int (*fn)(void*), void* arg) {
   Job job{fn, arg, 0};

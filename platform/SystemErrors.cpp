@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/FileSystem.h"
+
 namespace zarn {
 
 int systemErrorFromErrno(int e) {
@@ -18,7 +20,7 @@ int systemErrorFromErrno(int e) {
     case ENOTEMPTY:
       return 75;  // access denied
     case ENOMEM:
-      return 2;
+      return kSystemErrorNoMemory;
     case EMFILE:
     case ENFILE:
       return 65;  // too many open files

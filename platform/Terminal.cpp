@@ -1,13 +1,14 @@
 #include "platform/Terminal.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/HostClock.h"
 
 namespace zarn {
 
@@ -163,11 +164,6 @@ void terminalClearWake() {
 
 namespace {
 
-u64 steadyMs() {
-  using namespace std::chrono;
-  return (u64)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // Finds ESC [ row ; col R in the bytes; `start` and `stop` bound it.
 bool findCursorReport(const u8* buf, size_t len, int* row, int* col, size_t* start, size_t* stop) {
   for (size_t i = 0; i + 1 < len; ++i) {
@@ -200,9 +196,9 @@ bool terminalQueryCursor(int timeoutMs, int* row, int* col) {
   u8 buf[64];
   size_t len = 0, start = 0, stop = 0;
   bool found = false;
-  u64 deadline = steadyMs() + (u64)(timeoutMs > 0 ? timeoutMs : 0);
+  u64 deadline = hostMonotonicMs() + (u64)(timeoutMs > 0 ? timeoutMs : 0);
   while (sent && !found && len < sizeof buf) {
-    u64 now = steadyMs();
+    u64 now = hostMonotonicMs();
     if (now >= deadline) break;
     pollfd pfd;
     pfd.fd = STDIN_FILENO;

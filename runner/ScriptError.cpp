@@ -40,6 +40,10 @@ const char* const kMessages[22] = {
 
 void reportError(Interpreter& in, u16 code, i16 line, const char* argument) {
   if (in.errorCode != 0) return;
+  // Once the reader has lost a text for want of memory, the script was not
+  // read as written: what went wrong after that is the lack of memory.
+  if (in.reader().textLost() && code != ERR_USER_BREAK && code != ERR_OUT_OF_STACK)
+    code = ERR_OUT_OF_MEMORY;
   if (code <= 21) {
     Console& out = console();
     out.writeError("Error running script '");

@@ -35,7 +35,9 @@ constexpr i16 kNoLine = -1;
 
 // Prints the one-line report of the first error of an interpreter and records
 // its code; later errors of the same interpreter are neither printed nor
-// recorded. Allocates nothing.
+// recorded. Allocates nothing. After the script reader lost a text for want
+// of memory (Lexer::textLost), every error but a break or a stack overflow
+// is reported as "Out of memory".
 void reportError(Interpreter& in, u16 code, i16 line, const char* argument);
 // The same at the script reader's current line.
 void reportErrorHere(Interpreter& in, u16 code, const char* argument = nullptr);

@@ -7,6 +7,7 @@
 #include "language/Statements.h"
 #include "language/Subroutine.h"
 #include "platform/FileSystem.h"
+#include "platform/Platform.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
 #include "runner/ScriptError.h"
@@ -50,13 +51,17 @@ int preScan(Interpreter& in) {
         reportErrorHere(in, ERR_UNEXPECTED, "end of file");
         return 0;
       }
+      // A text lost on the way may have hidden a subroutine or a label.
+      if (lx.textLost()) return outOfMemory(in);
       return 1;
     }
     if (c == TK_PCODE) {
-      if (lx.nextToken() == TK_STRING)
-        lx.setKey(lx.text().c_str());
-      else
+      if (lx.nextToken() != TK_STRING) {
         lx.ungetToken();
+      } else if (!lx.setKey(lx.text().c_str())) {
+        // Without its key the rest of the file would read as noise.
+        return outOfMemory(in);
+      }
     } else if (!current) {
       if (c == TK_SUB) {
         subroutineSeen = true;
@@ -78,21 +83,12 @@ int preScan(Interpreter& in) {
       }
     } else if (c == TK_IDENTIFIER) {
       String name;
-      if (!name.assign(lx.text())) {
-        reportErrorHere(in, ERR_OUT_OF_MEMORY);
-        return 0;
-      }
+      if (!name.assign(lx.text())) return outOfMemory(in);
       if (lx.nextToken() == TK_COLON) {
         Label* label = new Label();
-        if (!label) {
-          reportErrorHere(in, ERR_OUT_OF_MEMORY);
-          return 0;
-        }
+        if (!label) return outOfMemory(in);
         current->labels.append(label);
-        if (!label->setName(name)) {
-          reportErrorHere(in, ERR_OUT_OF_MEMORY);
-          return 0;
-        }
+        if (!label->setName(name)) return outOfMemory(in);
         lx.tell(label->position);
       } else {
         lx.ungetToken();
@@ -100,6 +96,13 @@ int preScan(Interpreter& in) {
     }
     lx.skipLine();
   }
+}
+
+bool openScript(Interpreter& in) {
+  if (in.reader().open(in.scriptPath.c_str())) return true;
+  bool noMemory = fileSystem().lastError() == kSystemErrorNoMemory;
+  reportError(in, noMemory ? ERR_OUT_OF_MEMORY : ERR_OPEN_SCRIPT, kNoLine, nullptr);
+  return false;
 }
 
 int runScript(Interpreter& in, char** vector, int count) {
@@ -124,10 +127,7 @@ int runScript(Interpreter& in, char** vector, int count) {
     return 0;
   }
   Lexer& lx = in.reader();
-  if (!lx.open(in.scriptPath.c_str())) {
-    reportError(in, ERR_OPEN_SCRIPT, kNoLine, nullptr);
-    return 0;
-  }
+  if (!openScript(in)) return 0;
   if (!definePredefined(in, "zscenv", "WINDOWS")) return 0;
   if (appPath) definePredefined(in, "zscapppath", appPath);
   in.scriptArgs = vector;

@@ -15,8 +15,6 @@ namespace zarn {
 
 namespace {
 
-constexpr int kNotFound = 2;
-constexpr int kNoMemory = 8;
 constexpr int kTailTooLong = 20;
 
 // Room for a DOS path with an added extension.
@@ -95,14 +93,14 @@ i16 runProgramSwapped(const char* path, char** vector) {
   char tail[kMaxCommandTail + 1];
   if (!buildCommandTail(vector, tail)) return fail(kTailTooLong);
   char dosPath[kPathSize];
-  if (!path || !resolveProgram(path, dosPath)) return fail(kNotFound);
+  if (!path || !resolveProgram(path, dosPath)) return fail(kExecNotFound);
   char hostPath[kPathSize];
-  if (!fileSystem().hostPath(dosPath, hostPath, sizeof hostPath)) return fail(kNotFound);
+  if (!fileSystem().hostPath(dosPath, hostPath, sizeof hostPath)) return fail(kExecNotFound);
 
   ConsoleHandover handover;
   ProgramResult result = programs().start(hostPath, tail, shellEnvironment(), handover);
 
-  if (!result.started) return fail(result.errorValue != 0 ? result.errorValue : kNoMemory);
+  if (!result.started) return fail(result.errorValue != 0 ? result.errorValue : kExecNoMemory);
   return (i16)(u16)((u32)result.returnCode & 0xFFFF);
 }
 

@@ -202,7 +202,7 @@ class DosFileSystem final : public FileSystem, public HeapObject {
   bool findFirst(const char* pattern, FindRecord& rec) override {
     const char* name = pattern;
     for (const char* p = pattern; *p; ++p) {
-      if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+      if (isPathSeparator(*p) || *p == ':') name = p + 1;
     }
     if (!*name) return fail(2);
     size_t folderLength = (size_t)(name - pattern);

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "platform/Stack.h"
+#include "platform/StackMeasure.h"
 #include "platform/dos/DosClock.h"
 #include "platform/dos/DosConsole.h"
 #include "platform/dos/DosFileSystem.h"
@@ -21,6 +22,7 @@
 #include "platform/dos/runtime/Heap.h"
 
 extern "C" char __memory_end[];
+extern "C" char __resident_end[];
 
 namespace zarn {
 
@@ -69,32 +71,23 @@ void servicePeriodicPoll() {
 
 // The runner's own stack (in conventional memory) at first; the interpreter
 // runs on a block of the heap, in extended memory, whose size is the budget
-// and a margin for the runtime's calls at the deepest point.
+// and a margin for the runtime's calls at the deepest point: 3 MB, or a
+// quarter of a heap smaller than 12 MB.
 namespace {
-constexpr size_t kInterpreterStack = size_t(3) << 20;
+constexpr size_t kFullStack = size_t(3) << 20;
 constexpr size_t kStackMargin = size_t(16) * 1024;
 constexpr size_t kScriptReserve = size_t(16) * 1024;
+size_t gInterpreterStack = kFullStack;
 const char* gStackBase = nullptr;
-size_t gStackBudget = kInterpreterStack - kStackMargin;
-
-__attribute__((noinline)) const char* currentFrame() {
-  char marker = 0;
-  const char* volatile p = &marker;
-  return p;
-}
+size_t gStackBudget = kFullStack - kStackMargin;
 }  // namespace
 
-void stackSetBase() { gStackBase = currentFrame(); }
+void stackSetBase() { gStackBase = stackFrameAddress(); }
 void stackSetBudget(size_t bytes) { gStackBudget = bytes; }
 size_t stackBudget() { return gStackBudget; }
 size_t stackScriptReserve() { return kScriptReserve; }
 
-size_t stackRemaining() {
-  const char* here = currentFrame();
-  if (!gStackBase) gStackBase = here;
-  size_t used = gStackBase > here ? (size_t)(gStackBase - here) : 0;
-  return used >= gStackBudget ? 0 : gStackBudget - used;
-}
+size_t stackRemaining() { return stackLeft(gStackBase, gStackBudget); }
 
 namespace {
 struct StackJob {
@@ -112,14 +105,14 @@ int runJob(StackJob* job) {
 
 int runOnInterpreterStack(int (*fn)(void*), void* arg) {
   StackJob job{fn, arg, 0};
-  char* block = static_cast<char*>(std::malloc(kInterpreterStack));
+  char* block = static_cast<char*>(std::malloc(gInterpreterStack));
   if (!block) {
     // No room for it: the runner's stack, with a budget that fits it.
     gStackBudget = size_t(16) * 1024;
     return runJob(&job);
   }
-  gStackBudget = kInterpreterStack - kStackMargin;
-  char* top = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + kInterpreterStack) & ~uintptr_t(15));
+  gStackBudget = gInterpreterStack - kStackMargin;
+  char* top = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + gInterpreterStack) & ~uintptr_t(15));
   asm volatile(
       "movl %%esp, %%ebx\n\t"
       "movl %[top], %%esp\n\t"
@@ -144,19 +137,14 @@ int runOnInterpreterStack(int (*fn)(void*), void* arg) {
 EnvironmentArea environmentArea() {
   u32 psp = (u32)dos::psp_segment << 4;
   u16 segment = *static_cast<volatile u16*>(dos::fromLinear(psp + 0x2C));
-  u8* base = static_cast<u8*>(dos::fromLinear((u32)segment << 4));
-  u16 paragraphs = *static_cast<volatile u16*>(dos::fromLinear(((u32)segment << 4) - 16 + 3));
-  u32 bytes = (u32)paragraphs * 16;
-  if (segment == 0) {
+  if (segment == 0) {  // no environment at all: an empty one that cannot grow
     static u8 none[1] = {0};
     return {none, 1};
   }
-  return {base, (u16)(bytes > 32768 ? 32768 : bytes)};
-}
-
-const char* const* hostEnvironment() {
-  static const char* const none[] = {nullptr};
-  return none;
+  u32 start = (u32)segment << 4;
+  u16 paragraphs = *static_cast<volatile u16*>(dos::fromLinear(start - 16 + 3));
+  u32 bytes = (u32)paragraphs * 16;
+  return {static_cast<u8*>(dos::fromLinear(start)), (u16)(bytes > 32768 ? 32768 : bytes)};
 }
 
 namespace dos {
@@ -166,31 +154,23 @@ namespace {
 u16 gXmsHandle = 0;
 MachineFigures gFigures = {};
 
-u32 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr) {
-  RealRegs r;
-  r.eax = ax;
-  r.edx = dx;
-  callReal(kXmsCall, r);
-  if (out) *out = r;
-  return r.ax();
-}
-
 // The heap takes the largest free XMS block up to this (a script with a big
 // array or a thousand nested levels wants several megabytes; the host's
 // budget is 256 MiB).
 constexpr u32 kHeapMaxKb = 32 * 1024;
-// and leaves a megabyte for child programs that use XMS themselves.
+// It leaves a megabyte for child programs that use XMS themselves when
+// there is more than 4 MB, and at least room for the image while a child
+// runs (the swap-out, DosPrograms.cpp).
 constexpr u32 kLeftToChildrenKb = 1024;
 
 bool takeExtendedHeap() {
   RealRegs r;
   xmsCall(0x0800, 0, &r);  // the largest free block, in KB
   u32 kb = r.ax();
-  if (kb > kHeapMaxKb + kLeftToChildrenKb) {
-    kb = kHeapMaxKb;
-  } else if (kb > 4 * kLeftToChildrenKb) {
-    kb -= kLeftToChildrenKb;
-  }
+  u32 imageKb = (toLinear(__memory_end) - toLinear(__resident_end) + 1023) / 1024 + 4;
+  u32 left = kb > 4 * kLeftToChildrenKb ? kLeftToChildrenKb : imageKb;
+  kb = kb > left ? kb - left : 0;
+  if (kb > kHeapMaxKb) kb = kHeapMaxKb;
   if (kb < 1024) return false;
   if (xmsCall(0x0900, kb, &r) != 1) return false;
   u16 handle = (u16)r.edx;
@@ -231,8 +211,9 @@ const char* startDosMachine() {
   if (!takeExtendedHeap()) return "ZARN needs at least 1 MB of free XMS memory.\r\n";
   shrinkToImage();
   memSetLargeChunk(size_t(256) * 1024);
-  memSetBudget(gFigures.heapBytes - kInterpreterStack);
-  gFigures.stackBytes = kInterpreterStack;
+  if (gFigures.heapBytes < 4 * kFullStack) gInterpreterStack = gFigures.heapBytes / 4;
+  memSetBudget(gFigures.heapBytes - gInterpreterStack);
+  gFigures.stackBytes = gInterpreterStack;
 
   constexpr u16 kDevice = 0x80, kConsoleInput = 0x01, kConsoleOutput = 0x02;
   bool screen = deviceIs(1, kDevice | kConsoleOutput);

@@ -21,7 +21,6 @@ extern char __resident_end[], __memory_end[];
 }
 
 constexpr int kSwapExec = 0x103;
-constexpr int kNoMemory = 8;
 
 struct __attribute__((packed)) ExecBlock {
   u16 environment;
@@ -40,15 +39,6 @@ struct __attribute__((packed)) XmsMove {
 
 u32 farPointer(const void* p) { return ((u32)segmentOf(p) << 16) | offsetOf(p); }
 
-u16 xms(u32 ax, u32 dx, RealRegs* out = nullptr) {
-  RealRegs r;
-  r.eax = ax;
-  r.edx = dx;
-  callReal(kXmsCall, r);
-  if (out) *out = r;
-  return r.ax();
-}
-
 // While the child runs, the shell's image above the runner's resident part
 // (its code, data and stack; the heap is in XMS already) sits in an XMS
 // block, and the DOS block keeps only the resident part: the child gets
@@ -61,7 +51,7 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     size_t pathLength = std::strlen(path);
     size_t tailLength = std::strlen(tail);
     if (pathLength >= sizeof swap_path) {
-      result.errorValue = 2;
+      result.errorValue = kExecNotFound;
       return result;
     }
     if (tailLength > (size_t)kMaxCommandTail) tailLength = kMaxCommandTail;
@@ -69,8 +59,8 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     u32 start = toLinear(__resident_end), end = toLinear(__memory_end);
     u32 length = (end - start + 1) & ~1u;  // XMS moves even counts
     RealRegs r;
-    if (xms(0x0900, (length + 1023) / 1024, &r) != 1) {
-      result.errorValue = kNoMemory;  // no room to swap to: the child cannot get the memory
+    if (xmsCall(0x0900, (length + 1023) / 1024, &r) != 1) {
+      result.errorValue = kExecNoMemory;  // no room to swap to: the child cannot get the memory
       return result;
     }
     u16 handle = (u16)r.edx;
@@ -102,20 +92,26 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     block.fcb2Offset = offsetOf(swap_fcbs + 37);
     std::memcpy(swap_block, &block, sizeof block);
 
+    // The child may change DOS's allocation strategy and the link of the
+    // upper memory blocks; the shell gets them back as they were.
+    u16 strategy = dosCall(0x5800).ax();
+    u16 upperLink = dosCall(0x5802).ax() & 0xFF;
     handover.beforeChild();
     RealRegs exec;
     callReal(kSwapExec, exec);
     RealRegs code;
     if (swap_status == 0) code = dosCall(0x4D00);
+    dosCall(0x5801, strategy);
+    dosCall(0x5803, upperLink);
     handover.afterChild();
-    xms(0x0A00, handle);
+    xmsCall(0x0A00, handle);
 
     if (swap_status == 2) {
       result.errorValue = swap_result;
       return result;
     }
     if (swap_status != 0) {
-      result.errorValue = kNoMemory;
+      result.errorValue = kExecNoMemory;
       return result;
     }
     result.started = true;

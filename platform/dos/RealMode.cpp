@@ -32,6 +32,15 @@ RealRegs dosCall(u32 ax, u32 bx, u32 cx, u32 dx) {
   return r;
 }
 
+u16 xmsCall(u32 ax, u32 dx, RealRegs* out) {
+  RealRegs r;
+  r.eax = ax;
+  r.edx = dx;
+  callReal(kXmsCall, r);
+  if (out) *out = r;
+  return r.ax();
+}
+
 bool dosPathCall(u32 ax, const char* path, RealRegs& out, u32 cx, size_t at) {
   size_t n = std::strlen(path);
   if (at + n + 1 > kTransferSize / 2) {

@@ -49,6 +49,9 @@ inline u16 transferOffset(size_t at = 0) { return (u16)(offsetOf(transferBuffer(
 
 // INT 21h with AX..DX as given and DS = ES = the transfer buffer's segment.
 RealRegs dosCall(u32 ax, u32 bx = 0, u32 cx = 0, u32 dx = 0);
+// The XMS driver with AX and DX as given; returns AX (1: done), the
+// registers in *out when asked.
+u16 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr);
 // INT 21h with a zero-terminated text (a path) copied to the transfer
 // buffer at `at`, DS:DX pointing at it. False (and *error set to the DOS
 // error) when the text does not fit.

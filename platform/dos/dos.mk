@@ -28,8 +28,18 @@ CXXFLAGS := -m32 -march=i386 -Os -std=c++17 -ffreestanding -fno-exceptions -fno-
   -I. -fno-pic -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
   -fcf-protection=none -ffunction-sections -fdata-sections -Wall -Wextra -MMD -MP
 
-.PHONY: all
+.PHONY: all fault-probe
 all: $(BUILD)/ZARN.EXE
+
+# FAULT.EXE (tests/dos/FaultProbe.cpp): everything of ZARN.EXE but its entry,
+# and a main that faults, for the tests of the fault report.
+PROBE_OBJECTS := $(filter-out $(OBJ)/platform/dos/DosMain.o,$(OBJECTS)) $(OBJ)/tests/dos/FaultProbe.o
+fault-probe: $(BUILD)/FAULT.EXE
+$(BUILD)/FAULT.EXE: $(PROBE_OBJECTS) platform/dos/runner/Zarn.ld
+	@echo "  LD    $@"
+	@$(LD) -m elf_i386 -T platform/dos/runner/Zarn.ld --defsym STACK_BYTES=$(STACK_BYTES) --gc-sections \
+	  --no-warn-rwx-segments $(PROBE_OBJECTS) -o $(BUILD)/FAULT.elf
+	@$(OBJCOPY) -O binary $(BUILD)/FAULT.elf $@
 
 $(BUILD)/ZARN.EXE: $(OBJECTS) platform/dos/runner/Zarn.ld
 	@echo "  LD    $@"
@@ -39,6 +49,7 @@ $(BUILD)/ZARN.EXE: $(OBJECTS) platform/dos/runner/Zarn.ld
 	  || { echo "ZARN.elf holds instructions the 386 does not have"; exit 1; }
 	@$(OBJCOPY) -O binary $(BUILD)/ZARN.elf $@
 	@echo "$@: $$(stat -c %s $@) bytes"
+	@[ $$(stat -c %s $@) -le 131072 ] || echo "warning: $@ is larger than its 128 KB budget"
 
 $(OBJ)/%.o: %.cpp
 	@mkdir -p $(dir $@)
@@ -50,4 +61,4 @@ $(OBJ)/platform/dos/runner/Runner.o: platform/dos/runner/Runner.S
 	@echo "  AS    $<"
 	@$(AS) -m32 -c $< -o $@
 
--include $(OBJECTS:.o=.d)
+-include $(OBJECTS:.o=.d) $(OBJ)/tests/dos/FaultProbe.d

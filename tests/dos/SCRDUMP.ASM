@@ -1,13 +1,20 @@
 ; SCRDUMP.COM [NAME]: writes the 80 x 25 text screen to the file NAME
-; (SCREEN.DAT when none is given): the cursor's column and row (one byte
-; each), then the 4000 bytes of the screen (character, attribute) as the
-; video memory at B800h holds them.
+; (SCREEN.DAT when none is given): the cursor's column and row and the
+; screen's rows less one as the BIOS keeps them (one byte each), then the
+; 4000 bytes of the first 25 rows (character, attribute) as the video
+; memory at B800h holds them.
         org     100h
         mov     ah, 03h                 ; the cursor of page 0
         xor     bh, bh
         int     10h
         mov     [cursor], dl
         mov     [cursor+1], dh
+        push    ds
+        mov     ax, 40h                 ; BIOS data: rows less one at 84h
+        mov     ds, ax
+        mov     al, [84h]
+        pop     ds
+        mov     [cursor+2], al
         mov     cl, [80h]               ; the tail: " NAME"; the name ends at CR
         xor     ch, ch
         mov     si, 81h
@@ -24,7 +31,7 @@ create: mov     ah, 3Ch                 ; create
         jc      failed
         mov     bx, ax
         mov     ah, 40h
-        mov     cx, 2
+        mov     cx, 3
         mov     dx, cursor
         int     21h
         push    ds
@@ -41,5 +48,5 @@ create: mov     ah, 3Ch                 ; create
         int     21h
 failed: mov     ax, 4C01h
         int     21h
-cursor  dw      0
+cursor  db      0, 0, 0
 default_name db 'SCREEN.DAT', 0

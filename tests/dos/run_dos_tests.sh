@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM
+# run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM FAULT.EXE
 # The script tests (tests/scripts), the examples (examples/) and the DOS
 # sessions (tests/dos/sessions) through ZARN.EXE in ONE headless DOSBox
 # session, with tests/dos/dosbox.conf.
@@ -11,14 +11,20 @@
 #   with the case's folder (C:\Snn, C:\Enn, C:\Tnn) read as <DIR>. Where a
 #   DOS file system gives other output, NAME.dos.out beside NAME.out is the
 #   expected output (docs/dos.md lists why each one differs).
-# - A second, short session on a machine without XMS checks ZARN.EXE's
-#   refusal (message and exit code).
+# - DOSBox's MEM before and after everything must see the same free
+#   conventional, upper and extended memory.
+# - FAULT.EXE (the runner with an entry that faults) must report a divide
+#   error and an invalid opcode and end with exit code 255, the session going
+#   on. A second, short session on a machine without XMS checks ZARN.EXE's
+#   refusal (message and exit code), and one for each machine of
+#   tests/dos/machines runs the lines given there.
 # Prints one line per case and a summary; exits 1 when any case fails.
 set -u
 exe=$(realpath "$1")
 child=$(realpath "$2")
 keyer=$(realpath "$3")
 dumper=$(realpath "$4")
+prober=$(realpath "$5")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here=$top/tests/dos
 work=$(mktemp -d)
@@ -27,8 +33,12 @@ trap '[ $keep -eq 1 ] || { chmod -R u+w "$work"; rm -rf "$work"; }' EXIT
 mkdir -p "$work/c" "$work/d"
 cp "$exe" "$work/d/ZARN.EXE"
 cp "$keyer" "$work/d/KEYS.COM"
+cp "$prober" "$work/d/FAULT.EXE"
 bat=$work/d/ALL.BAT
-printf '@echo off\r\n' > "$bat"
+printf '@echo off\r\nZ:\\MEM.COM > D:\\MEMSTART.TXT\r\n' > "$bat"
+for kind in d u; do
+  printf 'D:\\FAULT.EXE %s > D:\\FAULT%s.TXT\r\nif errorlevel 255 echo exit code 255>> D:\\FAULT%s.TXT\r\n' $kind ${kind^^} ${kind^^} >> "$bat"
+done
 
 declare -a ids names kinds expects longs
 n=0
@@ -126,7 +136,7 @@ for keys in "$here"/screens/*.keys; do
   screens[$i]=$name
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
 done
-printf 'C:\r\ncd \\\r\n' >> "$bat"
+printf 'C:\r\ncd \\\r\nZ:\\MEM.COM > D:\\MEMEND.TXT\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
 
 start=$(date +%s.%N)
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 150 dosbox -conf "$here/dosbox.conf" \
@@ -139,7 +149,60 @@ printf '@echo off\r\nD:\\ZARN.EXE > D:\\REFUSAL.TXT\r\nif errorlevel 4 goto done
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$here/noxms.conf" \
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\NOXMS.BAT" -c exit >> "$work/dosbox.log" 2>&1
 
+# Other machines (machines/NAME.conf over dosbox.conf): a short session
+# each, the lines of NAME.in typed, the output after the banner compared
+# with NAME.out.
+declare -a machines
+m=0
+for conf in "$here"/machines/*.conf; do
+  [ -f "$conf" ] || continue
+  m=$((m + 1)); name=$(basename "$conf" .conf); machines[$m]=$name
+  mkdir -p "$work/m$m"
+  cp "$exe" "$work/m$m/ZARN.EXE"
+  cp "$child" "$work/m$m/CHILD.COM"
+  cp "${conf%.conf}.in" "$work/m$m/IN.TXT"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$conf" \
+    -c "mount c $work/m$m" -c "c:" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
+done
+
 pass=0; fail=0
+for k in $(seq 1 $m); do
+  name=${machines[$k]}
+  tail -n +3 "$work/m$k/OUT.TXT" > "$work/actual.machine.$name" 2>/dev/null
+  if cmp -s "$work/actual.machine.$name" "$here/machines/$name.out"; then
+    echo "pass machine $name"; pass=$((pass + 1))
+  else
+    echo "FAIL machine $name: output differs from tests/dos/machines/$name.out:"
+    diff <(cat -A "$here/machines/$name.out") <(cat -A "$work/actual.machine.$name") | head -20
+    fail=$((fail + 1))
+  fi
+done
+if [ -f "$work/d/DONE.TXT" ]; then
+  echo "pass the session ran to its end"; pass=$((pass + 1))
+else
+  echo "FAIL the session did not run to its end (a program waited or hung)"; fail=$((fail + 1))
+fi
+# Every program gave its memory back: DOS and XMS have as much free at the
+# end of the session as at its start.
+if [ -s "$work/d/MEMSTART.TXT" ] && cmp -s "$work/d/MEMSTART.TXT" "$work/d/MEMEND.TXT"; then
+  echo "pass memory given back"; pass=$((pass + 1))
+else
+  echo "FAIL memory given back: at the start and at the end:"
+  cat "$work/d/MEMSTART.TXT" "$work/d/MEMEND.TXT" 2>/dev/null
+  fail=$((fail + 1))
+fi
+for kind in d u; do
+  case $kind in
+    d) expected_fault="processor fault 0 (divide error)" ;;
+    u) expected_fault="processor fault 6 (invalid opcode)" ;;
+  esac
+  report=$(tr -d '\r' < "$work/d/FAULT${kind^^}.TXT" 2>/dev/null | sed 's/ at [0-9A-F]\{8\},/ at ADDRESS,/; s/ *$//')
+  if [ "$report" = "$(printf '\nZARN: %s at ADDRESS, error code 0000. The shell ends.\nexit code 255' "$expected_fault")" ]; then
+    echo "pass fault report: $expected_fault"; pass=$((pass + 1))
+  else
+    echo "FAIL fault report: $expected_fault: [$report]"; fail=$((fail + 1))
+  fi
+done
 refusal=$(tr -d '\r' < "$work/d/REFUSAL.TXT" 2>/dev/null | sed 's/ *$//')
 if [ "$refusal" = "$(printf 'ZARN needs an XMS driver (HIMEM.SYS).\nexit code 3')" ]; then
   echo "pass refusal without XMS"; pass=$((pass + 1))
@@ -178,14 +241,14 @@ for k in $(seq 1 $n); do
     fail=$((fail + 1))
   fi
 done
-# A screen as text: the cursor, the 25 rows, then each row's attributes as
-# runs (attribute in hex, '*', count).
+# A screen as text: the cursor and the screen's rows, the first 25 rows,
+# then each row's attributes as runs (attribute in hex, '*', count).
 render_screen() {
   python3 - "$1" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
-print("cursor column %d row %d" % (data[0] + 1, data[1] + 1))
-cells = data[2:]
+print("cursor column %d row %d, %d rows" % (data[0] + 1, data[1] + 1, data[2] + 1))
+cells = data[3:]
 rows = [cells[r * 160:(r + 1) * 160] for r in range(25)]
 for row in rows:
     print(''.join(chr(c) if 32 <= c < 127 else '.' for c in row[0::2]).rstrip())
@@ -215,7 +278,7 @@ for k in $(seq 1 ${#screens[@]}); do
   fi
 done
 
-printf '%d passed, %d failed (one DOSBox session of %s s, and a short one for the refusal)\n' $pass $fail \
+printf '%d passed, %d failed (one DOSBox session of %s s, and short ones for the refusal and the machines)\n' $pass $fail \
   "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
 if [ $fail -gt 0 ]; then keep=1; echo "work folder kept: $work"; exit 1; fi
 exit 0

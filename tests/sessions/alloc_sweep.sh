@@ -11,16 +11,18 @@
 #     left behind);
 #   - reach the next prompt: the output ends with the prompt;
 #   - print at most one "Error running script" report, as the script's last
-#     output. Only one allocation fails in a run, so everything before the
+#     output, and that report says "Out of memory": memory is all that
+#     fails, also where the reader could not hold a token of the script.
+#     Only one allocation fails in a run, so everything before the
 #     failure ran as in the full run: the output before a report must be a
 #     prefix of the full output (a report stops the script at once);
 #   - when it prints no report, either give the full output, or be one of the
 #     documented silent outcomes: the line buffer failed (the prompt comes
 #     once more), the command line could not be split or the interpreter
 #     object not made (the script does not run), or a value came out short
-#     (token texts in the pre-scan, members of a copy and names of parameters
-#     are cut without a report when memory runs out; texts joined with # or
-#     made by built-ins are not: they report "Out of memory").
+#     (members of a copy are cut without a report when memory runs out;
+#     texts joined with # or made by built-ins are not: they report "Out of
+#     memory", and so does a token of the script the reader cannot hold).
 # Once the failing allocation is not reached the output must be the full one.
 # Then the scripts run with little memory left under the smallest budget
 # (ZARN_MEM_BUDGET=65536), where every allocation past the budget fails: a
@@ -29,7 +31,7 @@ set -u
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
 unset ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
-run_timeout=10
+run_timeout=30
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 cat > values.zsc <<'EOF'
@@ -73,16 +75,22 @@ done:
 end sub
 EOF
 
+# An open that fails for want of memory gives -1, as any failed open, and
+# the script goes on; so the handles are checked, as a careful script would.
 cat > files.zsc <<'EOF'
 sub main()
   h = open("out.txt", "in-out-trunc")
-  writel(h, "line one")
-  writel(h, 42)
-  close(h)
+  if h >= 0 then
+    writel(h, "line one")
+    writel(h, 42)
+    close(h)
+  end if
   h = open("out.txt", "in")
-  r = readl(h)
-  printl(len(r), " ", lof(h))
-  close(h)
+  if h >= 0 then
+    r = readl(h)
+    printl(len(r), " ", lof(h))
+    close(h)
+  end if
   printl(rmfile("out.txt"), " ", findfirst("*.txt"))
   printl(setenv("sweepvar", "v1"), " ", getenv("SWEEPVAR"))
   printl("exec ", exec("child.zsc a b"))
@@ -141,7 +149,8 @@ for script in $scripts; do
     continue
   fi
   if [[ "$full" == *"Error running script"* ]]; then
-    fail "$script: the run without failures reported an error:"$'\n'"$full"
+    fail "$script: the run without failures reported an error (in $work, which" \
+      "$([ -d "$work" ] && echo "holds: $(ls | tr '\n' ' ')" || echo "no longer exists")):"$'\n'"$full"
     continue
   fi
   # The documented silent outcomes, as whole outputs.
@@ -156,7 +165,7 @@ for script in $scripts; do
     run "$script.zsc" ZARN_FAIL_ALLOC=$n
     where="$script, allocation $n"
     if [ "$rc" -eq 124 ]; then
-      fail "$where: still running after 10 seconds"
+      fail "$where: still running after $run_timeout seconds"
       break
     elif [ "$rc" -ne 0 ]; then
       fail "$where: exit status $rc"$'\n'"$err"
@@ -167,7 +176,8 @@ for script in $scripts; do
       break
     fi
     if [[ "$err" == *"was not reached"* ]]; then
-      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs"
+      [ "$out" = "$full" ] || fail "$where: not reached, yet the output differs" \
+        "$([ -d "$work" ] || echo "(the work folder no longer exists)"):"$'\n'"$out"
       break
     fi
     if [[ "$out" != *$'\n>' ]]; then
@@ -189,7 +199,11 @@ for script in $scripts; do
       elif [[ "$report" != *" : "*"." ]]; then
         fail "$where: malformed report: $report"
       fi
-      [[ "$report" == *": Out of memory." ]] && oom=$((oom + 1))
+      if [[ "$report" == *": Out of memory." ]]; then
+        oom=$((oom + 1))
+      else
+        fail "$where: a failed allocation reported as another error: $report"
+      fi
     elif [ "$out" != "$full" ] && [ "$out" != "$notrun" ] && [ "$out" != "$promptagain" ] &&
       [ "$out" != "$promptlast" ]; then
       # A text cut short: the script still ran to its end.
@@ -206,7 +220,7 @@ for script in $scripts; do
   # Memory that stays short: from none to about 32 KiB left beside the
   # wrapper's texts, every allocation past the budget fails, so texts may
   # be cut anywhere before the report; still no crash, the prompt at the
-  # end and at most one report.
+  # end and at most one report, which says "Out of memory".
   for less in 0 1 2 4 8 16 32 64 128; do
     [ "$less" -le "$most" ] || continue
     pad=$((most - less))
@@ -218,6 +232,8 @@ for script in $scripts; do
       fail "$where: the shell did not come back to its prompt:"$'\n'"$out"
     elif [ "$(grep -c 'Error running script' <<<"$out")" -gt 1 ]; then
       fail "$where: more than one report:"$'\n'"$out"
+    elif grep 'Error running script' <<<"$out" | grep -qv ': Out of memory\.'; then
+      fail "$where: a lack of memory reported as another error:"$'\n'"$out"
     fi
     rm -f out.txt
   done

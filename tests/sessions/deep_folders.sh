@@ -3,7 +3,9 @@
 # Folders whose DOS path is far longer than 1,023 characters work as any
 # other: getcwd, findfirst and exec of a script there. A path longer than the
 # host allows names no file, never one at the drive's root: C:\ holds decoy
-# scripts of the same names, which must not run.
+# scripts of the same names, which must not run. Nor do they when zarn starts
+# in a folder that was removed: names are then relative to the folder that
+# was there, and find nothing.
 set -u
 source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
@@ -67,4 +69,15 @@ run_timeout=60 run_mixed=1 run deep.zsc "ZARN_DRIVES=C=$root"
 command_output
 printed=$(printf '%s' "$printed" | sed 's/C:\\sub\\[subd\\]*\\n/C:\\sub\\...\\n/'; printf x)
 check_same deep "$expected" "${printed%x}"
+
+mkdir "$root/gone"
+printed=$(cd "$root/gone" && rmdir "$root/gone" &&
+  printf 'inner.zsc\nGETENV NOTHING\n' | ZARN_DRIVES="C=$root" timeout 30 "$zarn" 2>&1 | tail -n +4)
+check_same "a removed start folder" ">inner.zsc
+Error running script 'C:\\gone\\inner.zsc' : Unable to open script file."$'\r'"
+
+>GETENV NOTHING
+
+
+>" "$printed"
 session_end

@@ -29,7 +29,7 @@ mkfifo input
 pid=$!
 exec 3> input
 printf 'follow.zsc\n' >&3
-for ((i = 0; i < 200; i++)); do
+for ((i = 0; i < 600; i++)); do
   [ -d atend ] && break
   sleep 0.05
 done

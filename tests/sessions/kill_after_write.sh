@@ -32,7 +32,7 @@ for sig in TERM HUP; do
   pid=$!
   exec 3> input
   printf 'writer.zsc\n' >&3
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < 600; i++)); do
     [ -d written0 ] && break
     sleep 0.05
   done

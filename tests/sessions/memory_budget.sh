@@ -13,7 +13,7 @@ session_begin "$1"
 # that loops at the end of its input fails); sets status, out and err.
 budget() {
   printf '%s' "$2" > "$results/input"
-  ZARN_MEM_BUDGET=$1 timeout 10 "$zarn" < "$results/input" 2> "$results/err" | head -c 100000 > "$results/out"
+  ZARN_MEM_BUDGET=$1 timeout 30 "$zarn" < "$results/input" 2> "$results/err" | head -c 100000 > "$results/out"
   status=${PIPESTATUS[0]}
   out=$(cat "$results/out")
   err=$(cat "$results/err")

@@ -86,7 +86,7 @@ sleep 0.2
 tm send-keys -t main 'cls' Enter
 tm send-keys -t main 'child.zsc' Enter
 wait_for 'child starts'
-sleep 0.3
+wait_child "$(cat zarn.pid)" sleep
 tm send-keys -t main 'C-\'
 wait_for 'child gave 515'
 pane | grep -qF 'User break' && fail "Ctrl-Break for the program also stopped the script"

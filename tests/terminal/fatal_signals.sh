@@ -81,7 +81,7 @@ killed_by() {
   number=$(kill -l "$sig")
   kill -s "$sig" "$(cat zarn.pid)"
   wait_for "ZARN-ENDED"
-  for ((i = 0; i < 40; i++)); do [ -s after.txt ] && break; sleep 0.05; done
+  for ((i = 0; i < 300; i++)); do [ -s after.txt ] && break; sleep 0.05; done
   pane | grep -qF "ZARN-ENDED $((128 + number))" ||
     fail "$what: zarn did not die of the signal: $(pane | grep ZARN-ENDED)"
   cmp -s before.txt after.txt || fail "$what: stty -g changed: $(cat before.txt) / $(cat after.txt)"

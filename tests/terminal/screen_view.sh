@@ -20,11 +20,12 @@ want() {
   for ((i = 0; i < $1; i++)); do expected[i]=; done
 }
 row() { expected[$1 - 1]=$2; }
-# expect_pane WHAT: within 3 seconds the pane is the expected one, row by row.
+# expect_pane WHAT [SECONDS]: within SECONDS (15) the pane is the expected
+# one, row by row (the time only runs out when the pane is wrong).
 expect_pane() {
-  local w g i
+  local w g i tries=$(( ${2:-15} * 20 ))
   w=$(printf '%s\n' "${expected[@]}" | sed 's/ *$//'; echo .)
-  for ((i = 0; i < 60; i++)); do
+  for ((i = 0; i < tries; i++)); do
     g=$(pane; echo .)
     [ "$g" = "$w" ] && return 0
     sleep 0.05
@@ -220,8 +221,9 @@ wait_for napping
 resize 60 20
 want 20
 row 3 "$(printf '%52s' '')napping"
-expect_pane "shrunk to 60 x 20 in sleep"
-wait_for '>' 10
+# Well before the sleep ends: the redraw may not wait for it.
+expect_pane "shrunk to 60 x 20 in sleep" 6
+wait_for '>' 20
 
 # ---- Leaving ----------------------------------------------------------------
 tm send-keys -t main 'EXIT' Enter

@@ -10,6 +10,9 @@ name=shell-interactive
 source "$(dirname "$0")/tmux_lib.bash"
 # last_rows N: the last N non-empty rows of the pane.
 last_rows() { pane | sed '/^ *$/d' | tail -n "$1"; }
+# at_prompt: the last non-empty row is the bare prompt, so what the command
+# before it printed has all been drawn.
+at_prompt() { [ "$(last_rows 1)" = ">" ]; }
 
 # Shows the variables the typed lines set, byte by byte where it matters.
 cat > show.zsc <<'ZSC'
@@ -38,7 +41,7 @@ tm send-keys -t main "stty -a > before.txt; '$zarn'; stty -a > after.txt; echo Z
 wait_for 'ZARN Command Interpreter, Version 1.17'
 
 # The banner on the first row, its second line, an empty row, the prompt.
-sleep 0.2
+wait_until "the first prompt" at_prompt
 rows=$(pane)
 [ "$(sed -n 1p <<<"$rows")" = "ZARN Command Interpreter, Version 1.17" ] || fail "row 1: $(sed -n 1p <<<"$rows")"
 [ -n "$(sed -n 2p <<<"$rows")" ] || fail "no second banner line"
@@ -70,6 +73,7 @@ tm send-keys -t main Enter
 tm send-keys -t main -l 'show.zsc'
 tm send-keys -t main Enter
 wait_for 'L: len'
+wait_until "the prompt after show.zsc" at_prompt
 last_rows 3 | grep -qxF 'C: len 3 codes 97,3,98' || fail "Ctrl-C at the prompt: $(last_rows 3)"
 last_rows 3 | grep -qxF 'E: [abZ] L: len 118 last y' || fail "line editing: $(last_rows 3)"
 pane | grep -qF 'yz' && fail "a character past the 127th was echoed: $(pane | grep -F yz)"
@@ -78,25 +82,26 @@ pane | grep -qF 'yz' && fail "a character past the 127th was echoed: $(pane | gr
 # What the script printed before its loop shows while the loop runs.
 tm send-keys -t main -l 'loop.zsc'
 tm send-keys -t main Enter
-for ((i = 0; i < 100; i++)); do
+for ((i = 0; i < 300; i++)); do
   [ -e running.txt ] && break
   sleep 0.05
 done
 [ -e running.txt ] || fail "loop.zsc did not start"
-for ((i = 0; i < 40; i++)); do
+for ((i = 0; i < 300; i++)); do
   pane | grep -qxF 'looping' && break
   sleep 0.05
 done
 pane | grep -qxF 'looping' || fail "output printed before the loop does not show while it runs"
 tm send-keys -t main C-c
 wait_for 'User break'
+wait_until "the prompt after the break" at_prompt
 # The report has no line number; it may wrap at column 80.
 pane | tr -d '\n' | grep -qF "Error running script '$dos\\loop.zsc' : User break." ||
   fail "the break report: $(pane | grep -A1 -F 'Error running')"
 tm send-keys -t main -l 'GETENV E'
 tm send-keys -t main Enter
 wait_for '>GETENV E'
-sleep 0.2
+wait_until "the prompt after GETENV" at_prompt
 [ "$(last_rows 2 | head -n 1)" = "abZ" ] || fail "the shell after the break: $(last_rows 3)"
 
 # A break during sleep does not cut the sleep short: the script stops at
@@ -105,7 +110,7 @@ cat > sleepy.zsc <<'ZSC'
 sub main()
   h = open("sleeping.txt")
   close(h)
-  sleep(2)
+  sleep(3)
   printl("not reached")
 end sub
 ZSC
@@ -114,30 +119,32 @@ sub main()
   printl("old setting ", break(0))
   h = open("sleeping.txt")
   close(h)
-  sleep(1)
+  sleep(2)
   printl("kept going")
 end sub
 ZSC
 # run_sleeper NAME: starts the script and sends Ctrl-C once it sleeps;
-# leaves in $sent the time in milliseconds when the break went off.
+# leaves in $started the time in milliseconds when its sleep began (the
+# script made sleeping.txt just before: the file's time says when, however
+# late the test saw it).
 run_sleeper() {
   rm -f sleeping.txt
   tm send-keys -t main -l 'CLS'
   tm send-keys -t main Enter
   tm send-keys -t main -l "$1"
   tm send-keys -t main Enter
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 300; i++)); do
     [ -e sleeping.txt ] && break
     sleep 0.05
   done
   [ -e sleeping.txt ] || fail "$1 did not start"
-  sent=$(date +%s%3N)
+  started=$(date -r sleeping.txt +%s%3N)
   tm send-keys -t main C-c
 }
 run_sleeper sleepy.zsc
 wait_for 'User break'
-waited=$(( $(date +%s%3N) - sent ))
-[ "$waited" -ge 1500 ] || fail "the break ended sleep(2) after $waited ms"
+waited=$(( $(date +%s%3N) - started ))
+[ "$waited" -ge 2900 ] || fail "the break ended sleep(3) after $waited ms"
 pane | grep -qF 'not reached' && fail "the statement after the sleep ran"
 run_sleeper nobreak.zsc
 wait_for 'kept going'

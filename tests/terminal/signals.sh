@@ -20,7 +20,9 @@ sleeper_dos="C:$(printf '%s' "$sleeper" | tr / '\\')"
 cat > nap.zsc <<'ZSC'
 sub main()
   printl("napping")
-  sleep(2)
+  h = open("napping.txt")
+  close(h)
+  sleep(3)
   printl("not reached")
 end sub
 ZSC
@@ -76,12 +78,13 @@ start_zarn
 # ---- Ctrl-C during sleep ------------------------------------------------
 tm send-keys -t main 'nap.zsc' Enter
 wait_for 'napping'
-started=$(now_ms)
-sleep 0.3
+for ((i = 0; i < 300; i++)); do [ -e napping.txt ] && break; sleep 0.05; done
+# The sleep began when the file was made, however late the test sees it.
+started=$(date -r napping.txt +%s%3N)
 tm send-keys -t main C-c
 wait_for "Error running script '$dos\\nap.zsc' : User break."
 waited=$(( $(now_ms) - started ))
-[ "$waited" -ge 1800 ] || fail "the break ended the sleep early (after $waited ms)"
+[ "$waited" -ge 2900 ] || fail "the break ended the sleep early (after $waited ms)"
 pane | grep -qF 'not reached' && fail "the statement after the sleep ran"
 
 # ---- Ctrl-C during getkey -----------------------------------------------
@@ -96,7 +99,7 @@ pane | grep -qF 'User break' && fail "Ctrl-C in getkey raised a break"
 tm send-keys -t main 'cls' Enter
 tm send-keys -t main 'child.zsc' Enter
 wait_for 'child starts'
-sleep 0.3
+wait_child "$(cat zarn.pid)" sleep
 tm send-keys -t main C-c
 wait_for 'child gave 256'
 pane | grep -qF 'User break' && fail "Ctrl-C for the child also stopped the script"

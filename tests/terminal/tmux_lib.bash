@@ -6,7 +6,12 @@
 #   tm ARGS           tmux on the private server
 #   fail TEXT         records a failure (status=1) and goes on
 #   pane [-e]         the rows of the pane (with -e, colours as SGR sequences)
-#   wait_for TEXT [S] polls the pane until TEXT shows (default 5 seconds)
+#   wait_for TEXT [S] polls the pane until TEXT shows (default 15 seconds)
+#   wait_until WHAT CMD...  polls until CMD succeeds (15 seconds), else fails
+#                     with WHAT and the pane and ends the test
+#   wait_child PID NAME  polls until process PID runs a child program NAME
+# The time-outs are generous: they only run out when something is wrong, so
+# a loaded machine does not make a test fail.
 set -u
 zarn=$(realpath "$1")
 if ! command -v tmux >/dev/null 2>&1; then
@@ -26,7 +31,7 @@ fail() {
 }
 pane() { tm capture-pane -p -t main "$@"; }
 wait_for() {
-  local i tries=$(( ${2:-5} * 20 ))
+  local i tries=$(( ${2:-15} * 20 ))
   for ((i = 0; i < tries; i++)); do
     pane | grep -qF -- "$1" && return 0
     sleep 0.05
@@ -35,3 +40,16 @@ wait_for() {
   pane | sed 's/^/| /'
   exit 1
 }
+wait_until() {
+  local what=$1 i
+  shift
+  for ((i = 0; i < 300; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for $what; the pane shows:"
+  pane | sed 's/^/| /'
+  exit 1
+}
+has_child() { pgrep -P "$1" -x "$2" >/dev/null; }
+wait_child() { wait_until "process $1 to run $2" has_child "$1" "$2"; }

@@ -80,11 +80,16 @@ zsc spin.zsc | {
 SH
 
 # shows EXPECTED: the pane must hold these rows (trailing blanks dropped)
-# and blank rows below them, 24 in all.
+# and blank rows below them, 24 in all, within 15 seconds (a drawing may
+# still be on its way).
 shows() {
-  local want got
+  local want got i
   want=$(printf '%s\n' "$@"; for ((i = $#; i < 24; i++)); do echo; done)
-  got=$(pane | sed 's/ *$//')
+  for ((i = 0; i < 300; i++)); do
+    got=$(pane | sed 's/ *$//')
+    [ "$want" = "$got" ] && break
+    sleep 0.05
+  done
   if [ "$want" != "$got" ]; then
     fail "the pane differs (< expected, > shown):"
     diff <(printf '%s\n' "$want") <(printf '%s\n' "$got")
@@ -93,7 +98,7 @@ shows() {
 # settle TEXT N: waits until TEXT is on the pane N times.
 settle() {
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 300; i++)); do
     [ "$(pane | grep -cF -- "$1")" -ge "$2" ] && return 0
     sleep 0.05
   done

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Memory.h"
 #include "lexer/FileLexer.h"
 #include "lexer/Scrambler.h"
 
@@ -411,6 +412,45 @@ TEST(FileLexer, HashBangPositionsHoldAcrossAReopen) {
   EXPECT_EQ(describe(lexer), scanBytes("\nfirst second\n")[2]);
   EXPECT_EQ(textOf(lexer), "second");
   EXPECT_EQ(lexer.line(), 2);
+}
+
+// When memory for a token's text runs out, a word, number or string reads as
+// TK_OTHER (which no statement accepts) and the reader remembers the loss
+// until the source is opened again; an operator keeps its code. The token is
+// not cached: read again with memory, it is whole.
+TEST(FileLexer, ATokenWhoseTextCannotBeHeldIsLost) {
+  struct Case {
+    const char* source;
+    TokenCode whole;
+    TokenCode lost;
+  };
+  const Case cases[] = {
+      {"helper x", TK_IDENTIFIER, TK_OTHER},
+      {"end x", TK_END, TK_OTHER},
+      {"1234 x", TK_INTEGER, TK_OTHER},
+      {"\"text\" x", TK_STRING, TK_OTHER},
+      {"<= x", TK_LE, TK_LE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    FileLexer reader;
+    load(reader, c.source);
+    SourcePosition start;
+    ASSERT_TRUE(reader.tell(start));
+    memFailAt(memAllocCount() + 1);  // the token's text
+    TokenCode code = reader.nextToken();
+    memFailAt(0);
+    EXPECT_EQ(code, c.lost);
+    const bool lost = c.lost != c.whole;
+    EXPECT_EQ(reader.textLost(), lost);
+    EXPECT_EQ(reader.nextToken(), TK_IDENTIFIER);
+    EXPECT_EQ(textOf(reader), "x");
+    EXPECT_EQ(reader.textLost(), lost);
+    ASSERT_TRUE(reader.seek(start));
+    EXPECT_EQ(reader.nextToken(), c.whole);
+    load(reader, c.source);
+    EXPECT_FALSE(reader.textLost());
+  }
 }
 
 }  // namespace

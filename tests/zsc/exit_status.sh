@@ -68,7 +68,7 @@ break_run() {  # SCRIPT: runs it, sends SIGINT once it runs
   rm -rf running
   "$zsc" "$1.zsc" < /dev/null > "$work/.out" 2> "$work/.err" &
   local pid=$! i
-  for ((i = 0; i < 250; i++)); do
+  for ((i = 0; i < 750; i++)); do
     [ -d running ] && break
     sleep 0.02
   done
