@@ -48,7 +48,7 @@ class ElementRun : public HeapObject {
   // Drops the first element (it became a Variable).
   void dropFirst() {
     ++start_;
-    ++base_;
+    base_ = (i32)((u32)base_ + 1u);  // past the largest index when it was the last
     --count_;
   }
   // A copy; null when memory runs out.

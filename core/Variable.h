@@ -46,6 +46,8 @@ class Variable : public NamedObject {
   ObjectList& members() { return members_; }
   const ObjectList& members() const { return members_; }
   bool hasMembers() const { return members_.first() || (elements_ && elements_->count() > 0); }
+  // The run of plain elements after the member list (null or empty for none).
+  const ElementRun* elementRun() const { return elements_; }
   // Appends v (the variable takes ownership) after every member, the run's
   // elements included (they become Variables first); false when memory ran
   // out on the way (v is a member all the same).

@@ -134,6 +134,10 @@ TEST(ElementRun, OnlyPlainValuesStayInTheRun) {
   Variable b;
   EXPECT_EQ(b.writeElement(2147483647, Int(1)), Variable::kElementInRun);
   EXPECT_EQ(b.writeElement((i32)0x80000000u, Int(2)), Variable::kElementInList);
+  bool outOfMemory = false;
+  Variable* largest = b.member("[2147483647]", nullptr, false, outOfMemory);
+  ASSERT_NE(largest, nullptr);
+  EXPECT_EQ(largest->intValue(), 1);
   // A value for the array drops its elements.
   a.setInt(5);
   EXPECT_FALSE(a.hasMembers());
