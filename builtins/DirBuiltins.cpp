@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kDriveA = 1;
 constexpr int kDriveB = 2;
-constexpr int kNoMemoryError = 2;  // the system error number of a lack of memory
 
 int driveNumber(char letter) { return asciiUpper((u8)letter) - 'A' + 1; }
 char driveLetter(int drive) { return (char)('A' + drive - 1); }
@@ -69,7 +68,7 @@ u16 DosInterpreter::findfirst() {
   if (!fileSystem().findFirst(pattern.c_str(), handle->record)) {
     delete handle;
     // No room for the folder's listing is a lack of memory, not an empty folder.
-    if (fileSystem().lastError() == kNoMemoryError) return fail(*this, ERR_OUT_OF_MEMORY);
+    if (fileSystem().lastError() == kSystemErrorNoMemory) return fail(*this, ERR_OUT_OF_MEMORY);
     if (!result.setString("")) return fail(*this, ERR_OUT_OF_MEMORY);
     return 1;
   }

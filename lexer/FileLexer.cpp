@@ -24,12 +24,16 @@ bool FileLexer::open(const char* path) {
     fileSystem().setLastError(kSystemErrorNoMemory);
     return false;
   }
+  adopt(data, size);
+  return true;
+}
+
+void FileLexer::adopt(u8* data, size_t size) {
   data_ = data;
   size_ = size;
   if (hashBangLine_) dropHashBangLine();
   pos_ = 0;
   cacheSlots_ = size_ + 1;
-  return true;
 }
 
 // The text of the line goes, its line feed stays. Every open of the file
@@ -47,11 +51,7 @@ bool FileLexer::openBytes(const u8* bytes, size_t n) {
   u8* data = static_cast<u8*>(memAlloc(n ? n : 1));
   if (!data) return false;
   if (n) std::memcpy(data, bytes, n);
-  data_ = data;
-  size_ = n;
-  if (hashBangLine_) dropHashBangLine();
-  pos_ = 0;
-  cacheSlots_ = size_ + 1;
+  adopt(data, n);
   return true;
 }
 

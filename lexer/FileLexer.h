@@ -32,6 +32,9 @@ class FileLexer : public Lexer {
   bool openBytes(const u8* bytes, size_t n);
 
  private:
+  // Takes the bytes of a freshly opened script (owned from here on) and
+  // starts at its first byte.
+  void adopt(u8* data, size_t size);
   void dropHashBangLine();
 
   u8* data_ = nullptr;

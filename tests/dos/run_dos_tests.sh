@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM FAULT.EXE
-# The script tests (tests/scripts), the examples (examples/) and the DOS
-# sessions (tests/dos/sessions) through ZARN.EXE in ONE headless DOSBox
-# session, with tests/dos/dosbox.conf.
+# The script tests (tests/scripts), the examples (examples/), the DOS
+# sessions (tests/dos/sessions, with BIG.COM and QUIET.COM beside CHILD.COM)
+# and the screens (tests/dos/screens) through ZARN.EXE in ONE headless
+# DOSBox session, with tests/dos/dosbox.conf.
 # - Drive C: holds a folder for each case (its files, as the host tests give
 #   them, under 8.3 names); drive D: holds ZARN.EXE, each case's input and
 #   output, and the batch file that runs them all. Each case starts from its

@@ -51,6 +51,9 @@ tm send-keys -t main 'ask.zsc' Enter
 wait_for 'name?'
 tm send-keys -t main 'ab' C-c 'c' Enter
 wait_for 'got [ab'
+# The line is whole once the loop has asked again.
+asked_twice() { [ "$(pane | grep -c 'name?')" -ge 2 ]; }
+wait_until "the second question" asked_twice
 pane | grep -q "got \[ab.*c\] 4" || fail "Ctrl-C in getstr is not the character 3"
 tm send-keys -t main 'x' 'C-\' 'y'
 wait_for 'name? xy'

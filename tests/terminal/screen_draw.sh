@@ -115,6 +115,8 @@ wait_for 'line:'
 [ "$(row 3)" = "key within 10 s: waited 113" ] || fail "getkey with a time-out: '$(row 3)'"
 tm send-keys -t main abcd BSpace Left Z Enter
 wait_for 'got ['
+line_closed() { row 5 | grep -qF ']'; }
+wait_until "the rest of the got line" line_closed
 row 5 | grep -qF 'got [abZ]' || fail "getstr: '$(pane | sed -n '4,6p')'"
 
 # ---- Leaving -----------------------------------------------------------

@@ -206,7 +206,7 @@ void roundDigits(Digits& v, int keep) {
   v.exponent += 1;
 }
 
-struct Spec {
+struct FieldFormat {
   bool left = false, zero = false, alt = false;
   char sign = 0;  // '+', ' ' or none
   int width = 0;
@@ -214,20 +214,20 @@ struct Spec {
 };
 
 // The sign, the body and the padding the width asks for.
-void emitNumber(Output& out, const Spec& spec, bool negative, const char* prefix, const char* body,
+void emitNumber(Output& out, const FieldFormat& field, bool negative, const char* prefix, const char* body,
                 int bodyLength, bool zeroPadding) {
-  char sign = negative ? '-' : spec.sign;
+  char sign = negative ? '-' : field.sign;
   int prefixLength = (int)std::strlen(prefix);
   int total = bodyLength + prefixLength + (sign ? 1 : 0);
-  if (!spec.left && !zeroPadding) out.pad(' ', spec.width - total);
+  if (!field.left && !zeroPadding) out.pad(' ', field.width - total);
   if (sign) out.put(sign);
   out.put(prefix, (size_t)prefixLength);
-  if (!spec.left && zeroPadding) out.pad('0', spec.width - total);
+  if (!field.left && zeroPadding) out.pad('0', field.width - total);
   out.put(body, (size_t)bodyLength);
-  if (spec.left) out.pad(' ', spec.width - total);
+  if (field.left) out.pad(' ', field.width - total);
 }
 
-void formatReal(Output& out, double value, char conversion, Spec spec) {
+void formatReal(Output& out, double value, char conversion, FieldFormat field) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   bool negative = (bits >> 63) != 0;
@@ -235,11 +235,11 @@ void formatReal(Output& out, double value, char conversion, Spec spec) {
   if (((bits >> 52) & 0x7FF) == 0x7FF) {
     bool nan = (bits & 0xFFFFFFFFFFFFFull) != 0;
     const char* text = nan ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-    emitNumber(out, spec, negative, "", text, 3, false);
+    emitNumber(out, field, negative, "", text, 3, false);
     return;
   }
   if (negative) value = -value;
-  int precision = spec.precision < 0 ? 6 : spec.precision;
+  int precision = field.precision < 0 ? 6 : field.precision;
   char style = (char)(conversion | 0x20);
 
   static Digits v;
@@ -260,7 +260,7 @@ void formatReal(Output& out, double value, char conversion, Spec spec) {
       style = 'e';
       precision = p - 1;
     }
-    strip = !spec.alt;
+    strip = !field.alt;
   } else if (value != 0) {
     if (style == 'e') {
       exactDigits(value, precision + 2, 1 << 30, v);
@@ -281,7 +281,7 @@ void formatReal(Output& out, double value, char conversion, Spec spec) {
       if (shown < 0) shown = 0;
     }
     body[length++] = v.count ? v.d[0] : '0';
-    if (shown > 0 || spec.alt) body[length++] = '.';
+    if (shown > 0 || field.alt) body[length++] = '.';
     for (int i = 1; i <= shown; ++i) body[length++] = i < v.count ? v.d[i] : '0';
     body[length++] = upper ? 'E' : 'e';
     int exponent = v.count ? v.exponent : 0;
@@ -297,13 +297,13 @@ void formatReal(Output& out, double value, char conversion, Spec spec) {
     if (strip) {
       while (shown > 0 && v.at(-shown) == '0') --shown;
     }
-    if (shown > 0 || spec.alt) body[length++] = '.';
+    if (shown > 0 || field.alt) body[length++] = '.';
     for (int w = 1; w <= shown; ++w) body[length++] = v.at(-w);
   }
-  emitNumber(out, spec, negative, "", body, length, spec.zero && !spec.left);
+  emitNumber(out, field, negative, "", body, length, field.zero && !field.left);
 }
 
-void formatInteger(Output& out, uint64_t value, bool negative, unsigned base, bool upper, Spec spec) {
+void formatInteger(Output& out, uint64_t value, bool negative, unsigned base, bool upper, FieldFormat field) {
   const char* digitSet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char reversed[24];
   int n = 0;
@@ -314,22 +314,22 @@ void formatInteger(Output& out, uint64_t value, bool negative, unsigned base, bo
     low = divideWide(remainder, low, base, remainder);
     reversed[n++] = digitSet[remainder];
   }
-  int minimum = spec.precision < 0 ? 1 : spec.precision;
-  bool zeroPadding = spec.zero && !spec.left && spec.precision < 0;
+  int minimum = field.precision < 0 ? 1 : field.precision;
+  bool zeroPadding = field.zero && !field.left && field.precision < 0;
   const char* prefix = "";
-  if (spec.alt && base == 8 && minimum <= n) minimum = n + 1;
-  if (spec.alt && base == 16 && value != 0) prefix = upper ? "0X" : "0x";
+  if (field.alt && base == 8 && minimum <= n) minimum = n + 1;
+  if (field.alt && base == 16 && value != 0) prefix = upper ? "0X" : "0x";
   char body[48];
   int length = 0;
   for (int i = n; i < minimum && length < 24; ++i) body[length++] = '0';
   while (n > 0) body[length++] = reversed[--n];
-  emitNumber(out, spec, negative, prefix, body, length, zeroPadding);
+  emitNumber(out, field, negative, prefix, body, length, zeroPadding);
 }
 
-void formatText(Output& out, const char* text, size_t n, const Spec& spec) {
-  if (!spec.left) out.pad(' ', spec.width - (int)n);
+void formatText(Output& out, const char* text, size_t n, const FieldFormat& field) {
+  if (!field.left) out.pad(' ', field.width - (int)n);
   out.put(text, n);
-  if (spec.left) out.pad(' ', spec.width - (int)n);
+  if (field.left) out.pad(' ', field.width - (int)n);
 }
 
 // Lengths: -2 hh, -1 h, 0 none, 1 l, 2 ll (also j), 3 z or t, 4 L.
@@ -376,41 +376,41 @@ extern "C" int ZARN_RT(vsnprintf)(char* buffer, size_t capacity, const char* f, 
       continue;
     }
     ++f;
-    Spec spec;
+    FieldFormat field;
     for (;; ++f) {
       if (*f == '-') {
-        spec.left = true;
+        field.left = true;
       } else if (*f == '0') {
-        spec.zero = true;
+        field.zero = true;
       } else if (*f == '+') {
-        spec.sign = '+';
+        field.sign = '+';
       } else if (*f == ' ') {
-        if (!spec.sign) spec.sign = ' ';
+        if (!field.sign) field.sign = ' ';
       } else if (*f == '#') {
-        spec.alt = true;
+        field.alt = true;
       } else {
         break;
       }
     }
     if (*f == '*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = spec.width == INT32_MIN ? INT32_MAX : -spec.width;
+      field.width = va_arg(args, int);
+      if (field.width < 0) {
+        field.left = true;
+        field.width = field.width == INT32_MIN ? INT32_MAX : -field.width;
       }
       ++f;
     } else {
-      while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + (*f++ - '0');
+      while (*f >= '0' && *f <= '9') field.width = field.width * 10 + (*f++ - '0');
     }
     if (*f == '.') {
       ++f;
-      spec.precision = 0;
+      field.precision = 0;
       if (*f == '*') {
-        spec.precision = va_arg(args, int);
-        if (spec.precision < 0) spec.precision = -1;
+        field.precision = va_arg(args, int);
+        if (field.precision < 0) field.precision = -1;
         ++f;
       } else {
-        while (*f >= '0' && *f <= '9') spec.precision = spec.precision * 10 + (*f++ - '0');
+        while (*f >= '0' && *f <= '9') field.precision = field.precision * 10 + (*f++ - '0');
       }
     }
     int length = readLength(f);
@@ -433,7 +433,7 @@ extern "C" int ZARN_RT(vsnprintf)(char* buffer, size_t capacity, const char* f, 
         if (length == -2) v = (signed char)v;
         bool negative = v < 0;
         uint64_t magnitude = negative ? 0 - (uint64_t)v : (uint64_t)v;
-        formatInteger(out, magnitude, negative, 10, false, spec);
+        formatInteger(out, magnitude, negative, 10, false, field);
         break;
       }
       case 'u':
@@ -453,27 +453,27 @@ extern "C" int ZARN_RT(vsnprintf)(char* buffer, size_t capacity, const char* f, 
         if (length == -1) v = (unsigned short)v;
         if (length == -2) v = (unsigned char)v;
         unsigned base = conversion == 'u' ? 10 : conversion == 'o' ? 8 : 16;
-        spec.sign = 0;
-        formatInteger(out, v, false, base, conversion == 'X', spec);
+        field.sign = 0;
+        formatInteger(out, v, false, base, conversion == 'X', field);
         break;
       }
       case 'p': {
-        spec.alt = true;
-        spec.sign = 0;
-        formatInteger(out, (uintptr_t)va_arg(args, void*), false, 16, false, spec);
+        field.alt = true;
+        field.sign = 0;
+        formatInteger(out, (uintptr_t)va_arg(args, void*), false, 16, false, field);
         break;
       }
       case 'c': {
         char c = (char)va_arg(args, int);
-        formatText(out, &c, 1, spec);
+        formatText(out, &c, 1, field);
         break;
       }
       case 's': {
         const char* s = va_arg(args, const char*);
         if (!s) s = "(null)";
         size_t n = 0;
-        while (s[n] && (spec.precision < 0 || n < (size_t)spec.precision)) ++n;
-        formatText(out, s, n, spec);
+        while (s[n] && (field.precision < 0 || n < (size_t)field.precision)) ++n;
+        formatText(out, s, n, field);
         break;
       }
       case 'e':
@@ -483,7 +483,7 @@ extern "C" int ZARN_RT(vsnprintf)(char* buffer, size_t capacity, const char* f, 
       case 'g':
       case 'G': {
         double v = length == 4 ? (double)va_arg(args, long double) : va_arg(args, double);
-        formatReal(out, v, conversion, spec);
+        formatReal(out, v, conversion, field);
         break;
       }
       case '%':
