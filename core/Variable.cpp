@@ -88,6 +88,7 @@ Variable::~Variable() {
   if (watchers_ && deletionHook) deletionHook(this);
   delete attachment_;
   attachment_ = nullptr;
+  delete elements_;
 }
 
 void Variable::dropContents() {
@@ -96,6 +97,11 @@ void Variable::dropContents() {
 }
 
 void Variable::dropMembers() {
+  // Nothing holds on to the run's elements: they are values, not Variables.
+  if (elements_) {
+    delete elements_;
+    elements_ = nullptr;
+  }
   if (!members_.first()) return;
   if (MemberHold* hold = MemberHold::of(this)) {
     // Gone for the script already: whoever watches one of them is told now.
@@ -265,8 +271,145 @@ void Variable::copyFromSlow(const Variable& source) {
     copy->setName(m->name());
     members_.append(copy);  // named first: a long member list keeps its name index
   }
+  // The run after the list, as in the source; if it cannot be copied, the
+  // copy stops before it, as it stops at a member it cannot make.
+  if (source.elements_ && source.elements_->count() > 0 && members_.count() == source.members_.count())
+    elements_ = source.elements_->clone();
   if (source.attachment_ || attachment_)
     setAttachment(source.attachment_ ? source.attachment_->clone() : nullptr);
+}
+
+bool Variable::addMember(Variable* v) {
+  const bool spilled = spillElements();
+  return members_.append(v) && spilled;
+}
+
+namespace {
+constexpr i32 kKeptRun = 64;  // the capacity of an emptied run that is kept
+}  // namespace
+
+bool Variable::spillElementsThrough(i64 last) {
+  while (elements_ && elements_->count() > 0 && (i64)elements_->base() <= last) {
+    const i32 index = elements_->base();
+    const ElementValue& value = elements_->at(index);
+    Variable* v = new Variable(false);
+    if (!v) return false;
+    char name[kElementNameSize];
+    ElementName(index, name);
+    if (!v->setName(name)) {
+      delete v;
+      return false;
+    }
+    v->type_ = (VarType)value.type;
+    if (value.type == VT_REAL)
+      v->value_.f = value.value.f;
+    else
+      v->value_.i = value.value.i;
+    elements_->dropFirst();
+    if (!members_.append(v, index >= 0 ? (u32)index : ObjectList::nameHash(name))) return false;
+  }
+  if (elements_ && elements_->count() == 0 && elements_->capacity() > kKeptRun) {
+    delete elements_;
+    elements_ = nullptr;
+  }
+  return true;
+}
+
+Variable* Variable::member(const char* name, const u32* knownHash, bool create, bool& outOfMemory) {
+  i32 index;
+  if (elements_ && elements_->count() > 0 && ElementIndexOfName(name, index) && elements_->holds(index)) {
+    if (!spillElementsThrough(index)) {
+      outOfMemory = true;
+      return nullptr;
+    }
+    // Made last of the list just now.
+    return static_cast<Variable*>(members_.last());
+  }
+  const u32 hash = knownHash ? *knownHash : members_.searchesByHash() ? ObjectList::nameHash(name) : 0;
+  Variable* v = static_cast<Variable*>(members_.findByName(name, hash));
+  if (v || !create) return v;
+  // A new member is the newest: the run's elements go before it.
+  if (!spillElements()) {
+    outOfMemory = true;
+    return nullptr;
+  }
+  v = new Variable(false);
+  // Named before it joins the list, so a long list's name index stays valid.
+  if (!v || !v->setName(name)) {
+    delete v;
+    outOfMemory = true;
+    return nullptr;
+  }
+  // The hash was taken for a list that may have grown since.
+  const u32 appendHash = knownHash ? *knownHash : ObjectList::nameHash(name);
+  if (!members_.append(v, appendHash)) {
+    outOfMemory = true;
+    return nullptr;
+  }
+  return v;
+}
+
+bool Variable::runTakes(i32 index) const {
+  if (elements_ && !elements_->takesNext(index)) return false;
+  if (!members_.first()) return true;
+  char name[kElementNameSize];
+  ElementName(index, name);
+  const u32 hash = members_.searchesByHash() ? (index >= 0 ? (u32)index : ObjectList::nameHash(name)) : 0;
+  return !members_.findByName(name, hash);
+}
+
+Variable::ElementAccess Variable::joinRun(i32 index, ElementValue value) {
+  if (!elements_ && !(elements_ = new ElementRun)) return kElementNoMemory;
+  if (elements_->append(index, value)) return kElementInRun;
+  if (elements_->count() == 0) {
+    delete elements_;
+    elements_ = nullptr;
+  }
+  return kElementNoMemory;
+}
+
+Variable::ElementAccess Variable::readElement(i32 index, ElementValue& out) {
+  if (elements_ && elements_->holds(index)) {
+    out = elements_->at(index);
+    return kElementInRun;
+  }
+  if (!runTakes(index)) return kElementInList;
+  out.type = VT_EMPTY;
+  out.value.i = 0;
+  return joinRun(index, out);
+}
+
+Variable::ElementAccess Variable::writeElement(i32 index, const Variable& value) {
+  if (value.attachment_ || value.hasMembers() || value.type_ == VT_STRING ||
+      (value.type_ == VT_EMPTY && value.string_.length() != 0))
+    return kElementInList;
+  ElementValue plain;
+  plain.type = value.type_;
+  plain.value.i = value.value_.i;
+  if (value.type_ == VT_REAL) plain.value.f = value.value_.f;
+  if (elements_ && elements_->holds(index)) {
+    elements_->at(index) = plain;
+    return kElementInRun;
+  }
+  if (!runTakes(index)) return kElementInList;
+  return joinRun(index, plain);
+}
+
+bool Variable::plainIntegerElement(i32 index, i32& out) const {
+  if (elements_ && elements_->holds(index)) {
+    const ElementValue& v = elements_->at(index);
+    if (v.type != VT_INTEGER) return false;
+    out = v.value.i;
+    return true;
+  }
+  if (!members_.first()) return false;
+  char name[kElementNameSize];
+  ElementName(index, name);
+  const u32 hash = members_.searchesByHash() ? (index >= 0 ? (u32)index : ObjectList::nameHash(name)) : 0;
+  const Variable* v = static_cast<const Variable*>(members_.findByName(name, hash));
+  if (!v || v->type_ != VT_INTEGER || v->hasMembers() || v->attachment_) return false;
+  out = v->value_.i;
+  return true;
 }
 
 bool Variable::usesRealForm(const Variable& r) const {

@@ -3,6 +3,7 @@
 // Every binary operator updates the left operand (this) in place.
 #pragma once
 #include "core/Attachment.h"
+#include "core/ElementRun.h"
 #include "core/ListNode.h"
 
 namespace zarn {
@@ -28,7 +29,7 @@ class Variable : public NamedObject {
   ~Variable() override;
 
   void setInt(i32 n) {
-    if (members_.first() || attachment_) dropContents();
+    if (hasMembers() || attachment_) dropContents();
     if (type_ == VT_STRING) string_.clear();
     type_ = VT_INTEGER;
     value_.i = n;
@@ -40,9 +41,38 @@ class Variable : public NamedObject {
 
   VarType type() const { return type_; }
   bool isConstant() const { return constant_; }
+  // The members that are Variables: named members, and elements that are
+  // not held in the run of plain elements (see ElementRun.h).
   ObjectList& members() { return members_; }
   const ObjectList& members() const { return members_; }
-  void addMember(Variable* v) { members_.append(v); }
+  bool hasMembers() const { return members_.first() || (elements_ && elements_->count() > 0); }
+  // The run of plain elements after the member list (null or empty for none).
+  const ElementRun* elementRun() const { return elements_; }
+  // Appends v (the variable takes ownership) after every member, the run's
+  // elements included (they become Variables first); false when memory ran
+  // out on the way (v is a member all the same).
+  bool addMember(Variable* v);
+
+  // The member `name` (case-insensitive, first match in creation order),
+  // made as a new empty member when missing and `create` holds. An element
+  // of the run becomes a Variable first, with the elements before it.
+  // `knownHash`: ObjectList::nameHash of the name, when known. Null when
+  // missing, or when memory ran out (then `outOfMemory` is set).
+  Variable* member(const char* name, const u32* knownHash, bool create, bool& outOfMemory);
+
+  // Elements with integer indexes without Variables of their own: read or
+  // written in the run when it holds them, or when it can take them (the
+  // index comes next and the member list has no element of that name).
+  enum ElementAccess : u8 { kElementInList, kElementInRun, kElementNoMemory };
+  // Element [index] into `out`, made empty when missing (as every read
+  // makes it) if the run takes it.
+  ElementAccess readElement(i32 index, ElementValue& out);
+  // Element [index] = value, when the value is plain (empty, an integer or
+  // a real, no members, no attachment).
+  ElementAccess writeElement(i32 index, const Variable& value);
+  // Element [index] as a plain integer, when it exists and is one; nothing
+  // is made.
+  bool plainIntegerElement(i32 index, i32& out) const;
   void setAttachment(Attachment* a);
   Attachment* attachment() const { return attachment_; }
   Attachment* takeAttachment();
@@ -59,8 +89,8 @@ class Variable : public NamedObject {
   // Deep copy of the content; keeps this variable's name and constant flag.
   void copyFrom(const Variable& source) {
     // A plain number onto a plain value: the common case, done here.
-    if ((source.type_ == VT_INTEGER || source.type_ == VT_REAL) && !source.members_.first() &&
-        !source.attachment_ && !members_.first() && !attachment_ && &source != this) {
+    if ((source.type_ == VT_INTEGER || source.type_ == VT_REAL) && !source.hasMembers() &&
+        !source.attachment_ && !hasMembers() && !attachment_ && &source != this) {
       if (type_ == VT_STRING) string_.clear();
       type_ = source.type_;
       value_ = source.value_;
@@ -82,7 +112,7 @@ class Variable : public NamedObject {
   // Operators.
   // Two plain integers: the common case of the arithmetic, done here.
   bool bothPlainIntegers(const Variable& r) const {
-    return type_ == VT_INTEGER && r.type_ == VT_INTEGER && !members_.first() && !attachment_;
+    return type_ == VT_INTEGER && r.type_ == VT_INTEGER && !hasMembers() && !attachment_;
   }
   void add(const Variable& r) {
     if (bothPlainIntegers(r))
@@ -145,6 +175,13 @@ class Variable : public NamedObject {
   void dropContents();  // members and attachment
   void dropMembers();   // deleted, or kept by a MemberHold
   static void announceGone(const ObjectList& members);  // to deletionHook
+  // Turns the run's elements up to [last] into member Variables, in order;
+  // false when memory runs out (the elements not moved stay in the run).
+  bool spillElementsThrough(i64 last);
+  bool spillElements() { return !elements_ || spillElementsThrough((i64)elements_->base() + elements_->count() - 1); }
+  // Whether a new element [index] may join the run.
+  bool runTakes(i32 index) const;
+  ElementAccess joinRun(i32 index, ElementValue value);  // appends to the run
 
   // Ordered to pack: a variable is an array element, many times over.
   VarType type_ = VT_EMPTY;
@@ -156,6 +193,10 @@ class Variable : public NamedObject {
   } value_ = {0};
   String string_;
   ObjectList members_;
+  // The newest members, after members_. A small run emptied by spilling is
+  // kept for the next elements (an array filled out of order would else
+  // make and free one at every other element).
+  ElementRun* elements_ = nullptr;
   Attachment* attachment_ = nullptr;
 };
 

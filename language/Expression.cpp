@@ -129,7 +129,9 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
     path.assign(text.c_str() + rest, text.length() - rest);
     i32 next = -1;
     if (!SplitReference(in, path, head, next)) return 0;
-    v = static_cast<Variable*>(v->members().findByName(head.c_str()));
+    bool outOfMemoryMet = false;
+    v = v->member(head.c_str(), nullptr, false, outOfMemoryMet);
+    if (outOfMemoryMet) return outOfMemory(in);
     rest = next < 0 ? -1 : rest + next;
   }
   if (!v) {
@@ -265,7 +267,7 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     Variable* destination = v.place();
     if (!text || !destination) return outOfMemory(in);
     if (!CallSubroutine(in, text->c_str(), *destination, ref.note, !e.eager)) return 0;
-    if (!e.eager && destination->type() == VT_INTEGER && !destination->members().first() &&
+    if (!e.eager && destination->type() == VT_INTEGER && !destination->hasMembers() &&
         !destination->attachment())
       v.setInt(destination->intValue());
     e.next();
@@ -285,7 +287,8 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     else
       e.dropFlat();
     Variable* var = nullptr;
-    ok = ResolveNameReference(in, ref, var) && (takeVariable(e, v, *var) || outOfMemory(in));
+    ok = e.eager ? ResolveNameReference(in, ref, var) && (v.copy(*var) || outOfMemory(in))
+                 : ReadReferenceValue(in, ref, v);
   }
   e.resume();
   return ok;
@@ -444,7 +447,7 @@ namespace {
 int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note, Lexer::CachedToken* token);
 
 EVAL_INLINE bool isPlainInteger(const Variable& v) {
-  return v.type() == VT_INTEGER && !v.members().first() && !v.attachment();
+  return v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment();
 }
 
 // A flat form whose values are plain integers all through, computed on
@@ -469,9 +472,9 @@ EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
       case FlatExpression::kElement: {
         i32 index;
         if (!runIntegersOf(e, *op->index, index) || !(var = NotedVariable(*op->note, *e.frame)) ||
-            !(var = ExistingIntegerElement(*var, index)) || !isPlainInteger(*var))
+            !var->plainIntegerElement(index, index))
           return false;
-        stack[++n] = var->intValue();
+        stack[++n] = index;
         break;
       }
       case FlatExpression::kNegate:
@@ -555,10 +558,8 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
         } else if (!(array = NotedVariable(*op->note, *e.frame)) &&
                    !ResolvePlainName(e.in, op->token->text.c_str(), op->note, array)) {
           ok = 0;
-        } else if (Variable* element = IntegerElement(e.in, *array, index.i)) {
-          if (!stack[++n]->take(*element)) ok = fail(e, ERR_OUT_OF_MEMORY);
         } else {
-          ok = 0;
+          ok = ReadIntegerElement(e.in, *array, index.i, *stack[++n]);
         }
         break;
       }

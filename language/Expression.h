@@ -63,7 +63,7 @@ class ExpressionValue {
   const Variable* made() const { return home_; }
   // The value taken from a variable; false when memory runs out.
   EVAL_INLINE bool take(const Variable& v) {
-    if (v.type() == VT_INTEGER && !v.members().first() && !v.attachment()) {
+    if (v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment()) {
       setInt(v.intValue());
       return true;
     }

@@ -37,6 +37,14 @@ Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name, cons
   return v;
 }
 
+// Finds the member `name` of `owner` or makes it (Variable::member).
+Variable* findOrCreateMember(Interpreter& in, Variable& owner, const char* name, const u32* knownHash = nullptr) {
+  bool outOfMemoryMet = false;
+  Variable* v = owner.member(name, knownHash, true, outOfMemoryMet);
+  if (!v) outOfMemory(in);
+  return v;
+}
+
 // Appends "[" index "]" to a reference text in one step.
 bool appendIndex(String& text, const String& index) {
   char small[130];
@@ -86,26 +94,21 @@ int readPartsAfterIndex(Interpreter& in, String& text) {
 
 }  // namespace
 
-void IntegerElementName(i32 index, char* out) {
-  u32 v = index < 0 ? 0u - (u32)index : (u32)index;
-  i32 digits = v < 10u ? 1 : v < 100u ? 2 : v < 1000u ? 3 : v < 10000u ? 4 : v < 100000u ? 5
-             : v < 1000000u ? 6 : v < 10000000u ? 7 : v < 100000000u ? 8 : v < 1000000000u ? 9 : 10;
-  char* end = out + 1 + (index < 0 ? 1 : 0) + digits;
-  out[0] = '[';
-  formatDecimal(index, end);
-  end[0] = ']';
-  end[1] = 0;
-}
-
 namespace {
+
+// The name is written when something asks for it (elementName).
+void noteIntegerElement(NameReference& ref, i32 index) {
+  ref.element[0] = '[';
+  ref.element[1] = 0;
+  ref.elementHashKnown = true;
+  ref.elementIndex = index;
+}
 
 // "[" index "]" as one member name, when the index's text is short and holds
 // no '.', '[' or zero byte (which would split the name or end it early).
 bool elementNameOf(const Variable& index, NameReference& ref) {
   if (index.type() == VT_INTEGER) {
-    IntegerElementName(index.intValue(), ref.element);
-    ref.elementHash = IntegerElementHash(index.intValue(), ref.element);
-    ref.elementHashKnown = true;
+    noteIntegerElement(ref, index.intValue());
     return true;
   }
   char* p = ref.element;
@@ -197,7 +200,7 @@ int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*&
     while (p[n]) ++n;
     i32 stop = componentEnd(p, n);
     if (stop < 0) {
-      Variable* member = findOrCreate(in, current->members(), p);
+      Variable* member = findOrCreateMember(in, *current, p);
       if (!member) return 0;
       out = member;
       return 1;
@@ -208,7 +211,7 @@ int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*&
     }
     HeadText head;
     if (!head.set(p, stop)) return outOfMemory(in);
-    Variable* member = findOrCreate(in, current->members(), head.c_str());
+    Variable* member = findOrCreateMember(in, *current, head.c_str());
     if (!member) return 0;
     current = member;
     p += p[stop] == '.' ? stop + 1 : stop;
@@ -298,17 +301,44 @@ int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variabl
   return resolveName(in, name, note, out);
 }
 
-Variable* ExistingIntegerElement(Variable& array, i32 index) {
-  char name[kElementNameSize];
-  IntegerElementName(index, name);
-  return static_cast<Variable*>(array.members().findByName(name, IntegerElementHash(index, name)));
-}
-
 Variable* IntegerElement(Interpreter& in, Variable& array, i32 index) {
   char name[kElementNameSize];
-  IntegerElementName(index, name);
+  ElementName(index, name);
   const u32 hash = IntegerElementHash(index, name);
-  return findOrCreate(in, array.members(), name, &hash);
+  return findOrCreateMember(in, array, name, &hash);
+}
+
+int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, ExpressionValue& v) {
+  ElementValue plain;
+  switch (array.readElement(index, plain)) {
+    case Variable::kElementInRun: {
+      if (plain.type == VT_INTEGER) {
+        v.setInt(plain.value.i);
+        return 1;
+      }
+      Variable* p = v.place();
+      if (!p) return outOfMemory(in);
+      if (plain.type == VT_REAL)
+        p->setReal(plain.value.f);
+      else
+        p->setEmpty();
+      return 1;
+    }
+    case Variable::kElementNoMemory:
+      return outOfMemory(in);
+    case Variable::kElementInList:
+      break;
+  }
+  Variable* element = IntegerElement(in, array, index);
+  return element && (v.take(*element) || outOfMemory(in));
+}
+
+const char* NameReference::elementName() {
+  if (elementHashKnown && element[0] && !element[1]) {
+    ElementName(elementIndex, element);
+    elementHash = IntegerElementHash(elementIndex, element);
+  }
+  return element;
 }
 
 bool NameReference::keepName() {
@@ -328,9 +358,10 @@ const String* NameReference::fullText() {
   if (cachedName && !element[0]) return cachedName;
   String* t = text.get();
   if (!t || !t->assign(head())) return nullptr;
+  const char* e = elementName();
   i32 n = 0;
-  while (element[n]) ++n;
-  if (n && !t->appendBytes(element, n)) return nullptr;
+  while (e[n]) ++n;
+  if (n && !t->appendBytes(e, n)) return nullptr;
   return t;
 }
 
@@ -364,9 +395,7 @@ int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
   if (!readIndex(in, value)) return 0;
   if (!continuesReference(lx.code())) {
     if (value.isInt) {
-      IntegerElementName(value.i, ref.element);
-      ref.elementHash = IntegerElementHash(value.i, ref.element);
-      ref.elementHashKnown = true;
+      noteIntegerElement(ref, value.i);
       return 1;
     }
     Variable* index = value.var();
@@ -389,8 +418,41 @@ int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {
     out = head;
     return 1;
   }
-  out = findOrCreate(in, head->members(), ref.element, ref.elementHashKnown ? &ref.elementHash : nullptr);
+  const char* element = ref.elementName();
+  out = findOrCreateMember(in, *head, element, ref.elementHashKnown ? &ref.elementHash : nullptr);
   return out != nullptr;
+}
+
+int ReadReferenceValue(Interpreter& in, NameReference& ref, ExpressionValue& v) {
+  Variable* var = nullptr;
+  if (ref.elementHashKnown && ref.element[0] && !ref.whole) {
+    TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
+    return resolveName(in, ref.head(), note, var) && ReadIntegerElement(in, *var, ref.elementIndex, v);
+  }
+  return ResolveNameReference(in, ref, var) && (v.take(*var) || outOfMemory(in));
+}
+
+int AssignReference(Interpreter& in, NameReference& ref, Variable* known, const Variable& value) {
+  Variable* v = known;
+  if (!v && ref.elementHashKnown && ref.element[0] && !ref.whole) {
+    TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
+    Variable* array = nullptr;
+    if (!resolveName(in, ref.head(), note, array)) return 0;
+    switch (array->writeElement(ref.elementIndex, value)) {
+      case Variable::kElementInRun: return 1;  // an element is never a constant
+      case Variable::kElementNoMemory: return outOfMemory(in);
+      case Variable::kElementInList: break;
+    }
+    const char* element = ref.elementName();
+    if (!(v = findOrCreateMember(in, *array, element, &ref.elementHash))) return 0;
+  }
+  if (!v && !ResolveNameReference(in, ref, v)) return 0;
+  if (v->isConstant()) {
+    reportErrorHere(in, ERR_ASSIGN_CONSTANT);
+    return 0;
+  }
+  v->copyFrom(value);
+  return 1;
 }
 
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {

@@ -2,6 +2,7 @@
 // canonical text, resolving that text to a Variable, reading and assigning,
 // and the CONST and GLOBAL definitions of the pre-scan.
 #pragma once
+#include "core/ElementRun.h"
 #include "core/Types.h"
 #include "lexer/Lexer.h"
 #include "runner/CallFrame.h"
@@ -11,6 +12,7 @@
 
 namespace zarn {
 
+class ExpressionValue;
 class Interpreter;
 class String;
 class Variable;
@@ -27,11 +29,16 @@ struct NameReference {
   // the next call may run; or `name` (copied).
   const String* cachedName = nullptr;
   char name[128];
-  char element[kMaxIndex + 3];  // "" unless one element is named
-  // The hash of `element` in a name index (ObjectList::nameHash), when
-  // known without reading it again: the index was an integer.
+  // "" unless one element is named; for an integer index "[" until
+  // elementName writes the rest.
+  char element[kMaxIndex + 3];
+  // The index was an integer: elementIndex, and (once elementName has run)
+  // the hash of the name in a name index (ObjectList::nameHash).
   bool elementHashKnown = false;
   u32 elementHash = 0;
+  i32 elementIndex = 0;
+  // The element's name, written now when the index was an integer.
+  const char* elementName();
   bool whole = false;  // the reference is `text`
   LazyText text;
   const char* head() const { return cachedName ? cachedName->c_str() : name; }
@@ -79,17 +86,21 @@ int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variabl
 // The element [index] of `array`, made when missing; null (reported) when
 // memory runs out.
 Variable* IntegerElement(Interpreter& in, Variable& array, i32 index);
-// The element [index] of `array` when it exists, else null.
-Variable* ExistingIntegerElement(Variable& array, i32 index);
+// The element [index] of `array` read into `v` (made when missing); 0
+// (reported) when memory runs out.
+int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, ExpressionValue& v);
+// What `ref` names, read into `v` (made when missing). A call frame must
+// exist.
+int ReadReferenceValue(Interpreter& in, NameReference& ref, ExpressionValue& v);
+// `value` assigned to what `ref` names (`known`, when resolved already):
+// refused for a constant.
+int AssignReference(Interpreter& in, NameReference& ref, Variable* known, const Variable& value);
 // NotedVariable for a reference that is a bare name, in the running call.
 inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
   if (!ref.note || ref.element[0] || ref.whole) return nullptr;
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   return frame ? NotedVariable(*ref.note, *frame) : nullptr;
 }
-// "[" index "]" for an integer index, zero-terminated.
-constexpr i32 kElementNameSize = 14;
-void IntegerElementName(i32 index, char* out);
 // ObjectList::nameHash of that name.
 inline u32 IntegerElementHash(i32 index, const char* name) {
   return index >= 0 ? (u32)index : ObjectList::nameHash(name);

@@ -55,13 +55,7 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       Variable* v = KnownVariable(in, ref);
       if (!v && !ref.keepName()) break;
       if (!EvalExpression(in, body.scratch, 1)) return 0;
-      if (!v && !ResolveNameReference(in, ref, v)) return 0;
-      if (v->isConstant()) {
-        reportErrorHere(in, ERR_ASSIGN_CONSTANT);
-        return 0;
-      }
-      v->copyFrom(body.scratch);
-      return 1;
+      return AssignReference(in, ref, v, body.scratch);
     }
     default:
       reportErrorHere(in, ERR_SYNTAX);

@@ -152,7 +152,8 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbo
 
 # Other machines (machines/NAME.conf over dosbox.conf): a short session
 # each, the lines of NAME.in typed, the output after the banner compared
-# with NAME.out.
+# with NAME.out. MEM's line of free extended memory is left out: what the
+# heap leaves there moves with the size of ZARN.EXE.
 declare -a machines
 m=0
 for conf in "$here"/machines/*.conf; do
@@ -171,7 +172,7 @@ done
 pass=0; fail=0
 for k in $(seq 1 $m); do
   name=${machines[$k]}
-  tail -n +3 "$work/m$k/OUT.TXT" > "$work/actual.machine.$name" 2>/dev/null
+  tail -n +3 "$work/m$k/OUT.TXT" 2>/dev/null | grep -v 'Kb free extended memory' > "$work/actual.machine.$name"
   if cmp -s "$work/actual.machine.$name" "$here/machines/$name.out"; then
     echo "pass machine $name"; pass=$((pass + 1))
   else

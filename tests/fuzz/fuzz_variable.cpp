@@ -1,5 +1,5 @@
 // Values made from the bytes (integers, reals of any bit pattern, texts,
-// members, attachments) in four registers, combined by every operator and
+// members, elements held as plain values, attachments) in four registers, combined by every operator and
 // conversion. Checks the rules that hold whatever the values: comparisons
 // agree with each other, copies are deep and independent, concatenation
 // appends, nothing leaks.
@@ -20,7 +20,7 @@ constexpr int kRegisters = 4;
 constexpr size_t kMostNodes = 512;  // copies of copies grow fast
 
 size_t nodes(const Variable& v) {
-  size_t n = 1;
+  size_t n = 1 + (v.elementRun() ? (size_t)v.elementRun()->count() : 0);
   for (const ListNode* m = v.members().first(); m; m = m->next) n += nodes(*static_cast<const Variable*>(m));
   return n;
 }
@@ -48,7 +48,75 @@ void describe(const Variable& v, std::string& out) {
     describe(member, out);
     out += ',';
   }
+  // The run's elements are the newest members, in index order.
+  if (const ElementRun* run = v.elementRun()) {
+    for (i32 k = 0; k < run->count(); ++k) {
+      const i32 index = (i32)((u32)run->base() + (u32)k);
+      char name[kElementNameSize];
+      ElementName(index, name);
+      const ElementValue& e = run->at(index);
+      out += name;
+      out += ':';
+      out += (char)('0' + e.type);
+      if (e.type != VT_EMPTY) out.append(reinterpret_cast<const char*>(&e.value), sizeof e.value);
+      out += "-{},";
+    }
+  }
   out += '}';
+}
+
+std::string describe(const Variable& v);
+
+// An element index from one byte: a few neighbouring ones, and the ends of
+// the range.
+i32 indexOf(u8 b) {
+  switch (b & 0xC0) {
+    case 0x00: return (i32)(b & 0x3F);
+    case 0x40: return (i32)(b & 0x3F) - 32;
+    case 0x80: return (i32)(0x7FFFFFFFu - (b & 0x3Fu));
+    default: return (i32)(0x80000000u + (b & 0x3Fu));
+  }
+}
+
+// Element [index] of a written, read or reached as a Variable: what is read
+// back is what was written, however the element is held.
+void element(Variable& a, const Variable& b, u8 how, u8 at, bool checking) {
+  const i32 index = indexOf(at);
+  char name[kElementNameSize];
+  ElementName(index, name);
+  bool outOfMemory = false;
+  switch (how % 3) {
+    case 0: {
+      if (nodes(a) > kMostNodes) break;
+      const Variable::ElementAccess r = a.writeElement(index, b);
+      if (r == Variable::kElementInList) {
+        Variable* v = a.member(name, nullptr, true, outOfMemory);
+        if (v) v->copyFrom(b);
+      }
+      if (!checking || r == Variable::kElementNoMemory || outOfMemory) break;
+      if (b.type() == VT_INTEGER && !b.hasMembers() && !b.attachment()) {
+        i32 value;
+        fuzzCheck(a.plainIntegerElement(index, value) && value == b.intValue(), "an element reads back as written");
+      }
+      break;
+    }
+    case 1: {
+      if (nodes(a) > kMostNodes) break;
+      ElementValue e;
+      const Variable::ElementAccess r = a.readElement(index, e);
+      if (checking && r == Variable::kElementInRun && e.type == VT_INTEGER) {
+        i32 value;
+        fuzzCheck(a.plainIntegerElement(index, value) && value == e.value.i, "a run element reads the same both ways");
+      }
+      break;
+    }
+    default: {
+      const std::string before = checking ? describe(a) : std::string();
+      a.member(name, nullptr, false, outOfMemory);
+      if (checking) fuzzCheck(describe(a) == before, "reaching an element as a Variable changes nothing seen");
+      break;
+    }
+  }
 }
 
 std::string describe(const Variable& v) {
@@ -198,6 +266,9 @@ int fuzzVariable(const u8* data, size_t size) {
         case 3: a.setEmpty(); break;
         case 4: a.neg(); break;
         case 5: conversions(a, !inject); break;
+        case 6:
+          if (&a != &b) element(a, b, in.byte(), in.byte(), !inject);
+          break;
         default:
           // The evaluator never combines a value with itself.
           if (&a != &b) binary(a, b, op, !inject);
