@@ -152,8 +152,8 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbo
 
 # Other machines (machines/NAME.conf over dosbox.conf): a short session
 # each, the lines of NAME.in typed, the output after the banner compared
-# with NAME.out. MEM's line of free extended memory is left out: what the
-# heap leaves there moves with the size of ZARN.EXE.
+# with NAME.out. MEM's line of free extended memory is left out (here and in
+# the sessions): what the heap leaves there moves with the size of ZARN.EXE.
 declare -a machines
 m=0
 for conf in "$here"/machines/*.conf; do
@@ -220,7 +220,8 @@ for k in $(seq 1 $n); do
   if [ ! -f "$raw" ]; then echo "FAIL $label: no output"; fail=$((fail + 1)); continue; fi
   case $kind in
     script) tail -n +5 "$raw" | head -c -2 > "$work/actual" ;;
-    example | session) tail -n +3 "$raw" > "$work/actual" ;;
+    example) tail -n +3 "$raw" > "$work/actual" ;;
+    session) tail -n +3 "$raw" | grep -v 'Kb free extended memory' > "$work/actual" ;;
   esac
   if [ "$kind" = example ] && grep -a -q "Error running script" "$raw"; then
     echo "FAIL $label: the example stopped with an error"; fail=$((fail + 1)); continue
