@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CaptureSink.h"
+#include "TestPipe.h"
 #include "platform/HostKeyboard.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
@@ -706,21 +707,6 @@ TEST(KeyDecoderTest, UnfinishedSequencesWaitUnlessNothingMoreComes) {
   EXPECT_EQ(k.code, -1);
   EXPECT_EQ(k.length, longSeq.size());
 }
-
-// A pipe whose write end the test keeps.
-struct Pipe {
-  int fds[2];
-  Pipe() { EXPECT_EQ(pipe(fds), 0); }
-  ~Pipe() {
-    close(fds[0]);
-    if (fds[1] >= 0) close(fds[1]);
-  }
-  void send(const std::string& s) { ASSERT_EQ(::write(fds[1], s.data(), s.size()), (ssize_t)s.size()); }
-  void end() {
-    close(fds[1]);
-    fds[1] = -1;
-  }
-};
 
 std::vector<int> readAll(HostKeyboard& kb, int n) {
   std::vector<int> keys;

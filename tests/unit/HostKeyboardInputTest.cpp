@@ -14,25 +14,11 @@
 
 #include "platform/Platform.h"
 #include "platform/Signals.h"
+#include "TestPipe.h"
 #include "core/ProcessState.h"
 
 namespace zarn {
 namespace {
-
-// A pipe whose write end the test keeps.
-struct Pipe {
-  int fds[2];
-  Pipe() { EXPECT_EQ(pipe(fds), 0); }
-  ~Pipe() {
-    close(fds[0]);
-    if (fds[1] >= 0) close(fds[1]);
-  }
-  void send(const std::string& s) { ASSERT_EQ(::write(fds[1], s.data(), s.size()), (ssize_t)s.size()); }
-  void end() {
-    close(fds[1]);
-    fds[1] = -1;
-  }
-};
 
 // A regular file holding `text`, open for reading at its start.
 struct InputFile {
