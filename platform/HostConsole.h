@@ -93,8 +93,10 @@ class HostConsole : public Console {
   static constexpr u32 kDefaultRenderIntervalMs = 30;
 
  private:
+  // All zero bytes at first, so the table starts as one block fill; the
+  // cell means nothing until `known`.
   struct Drawn {
-    Cell cell;
+    Cell cell = {0, 0};
     bool known = false;
   };
 

@@ -1,5 +1,6 @@
 #include "platform/VirtualScreen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zarn {
@@ -146,8 +147,7 @@ void VirtualScreen::scrollWindowUp() {
 }
 
 void VirtualScreen::fill(int left, int top, int right, int bottom, Cell blank) {
-  for (int row = top; row <= bottom; ++row)
-    for (int col = left; col <= right; ++col) at(col, row) = blank;
+  for (int row = top; row <= bottom; ++row) std::fill_n(&at(left, row), right - left + 1, blank);
   changes_.any = true;
 }
 
