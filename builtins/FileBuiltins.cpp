@@ -82,13 +82,7 @@ u16 DosInterpreter::readl() {
   if (!file) return 0;
   char line[kLineBuffer];
 
-  int n = 0;
-  while (n < kLineBuffer - 1) {
-    int c = file->getByte();
-    if (c < 0) break;
-    line[n++] = (char)c;
-    if (c == '\n') break;
-  }
+  int n = file->readLine(line, kLineBuffer - 1);
   line[n] = 0;
 
   Variable& result = resultOf(*this);

@@ -66,6 +66,18 @@ class TextFile {
   // Next byte after text translation, -1 at the end or on error. A read at
   // the end asks the file again, so bytes appended meanwhile come next.
   virtual int getByte() = 0;
+  // Bytes as getByte gives them into `out`, up to and including a line feed,
+  // at most `room` of them: how many were stored (0 at the end).
+  virtual int readLine(char* out, int room) {
+    int n = 0;
+    while (n < room) {
+      int c = getByte();
+      if (c < 0) break;
+      out[n++] = (char)c;
+      if (c == '\n') break;
+    }
+    return n;
+  }
   // Writes the data and a line end. True only once every byte has been
   // handed to the OS; on failure lastError is set, and the file keeps that
   // error: every later writeLine fails with it without writing.

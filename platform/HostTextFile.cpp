@@ -48,6 +48,37 @@ class HostTextFile final : public TextFile, public HeapObject {
     }
   }
 
+  // getByte over the buffered bytes in one pass.
+  int readLine(char* out, int room) override {
+    int n = 0;
+    while (n < room) {
+      if (pos_ < bufStart_ || pos_ >= bufStart_ + bufLen_) {
+        if (!fill()) break;
+      }
+      const u8* start = buf_ + (pos_ - bufStart_);
+      const u8* p = start;
+      const u8* end = buf_ + bufLen_;
+      bool done = false;
+      while (p < end && n < room) {
+        u8 c = *p;
+        if (c == kCtrlZ) {
+          done = true;
+          break;
+        }
+        ++p;
+        if (c == '\r') continue;
+        out[n++] = (char)c;
+        if (c == '\n') {
+          done = true;
+          break;
+        }
+      }
+      pos_ += (u64)(p - start);
+      if (done) break;
+    }
+    return n;
+  }
+
   bool writeLine(const char* data, size_t n) override {
     if (error_ != 0) {
       errors_.setLastError(error_);
