@@ -439,6 +439,42 @@ TEST_F(HostFileSystemTest, TextModeRoundTrip) {
   delete f;
 }
 
+// readLine gives exactly what getByte gives, line by line: CR LF pairs and
+// lines cut by `room` across the 16 KiB read buffer's edges, a Ctrl-Z that
+// ends the text, and the position after each line.
+TEST_F(HostFileSystemTest, ReadLineMatchesByteReads) {
+  std::string bytes;
+  for (int k = 0; bytes.size() < 40000; ++k) {
+    bytes.append((size_t)(k * 37 % 300), (char)('a' + k % 26));
+    bytes += k % 3 ? "\r\n" : "\n";
+    if (k % 7 == 0) bytes += "\r";
+  }
+  bytes += "tail\x1aafter\r\n";
+  writeFile(c_ + "/Work/lines.txt", bytes);
+  for (int room : {1, 2, 5, 100, 4095}) {
+    TextFile* byLine = fs_->openText("lines.txt", "rt");
+    TextFile* byByte = fs_->openText("lines.txt", "rt");
+    ASSERT_NE(byLine, nullptr);
+    ASSERT_NE(byByte, nullptr);
+    std::vector<char> got((size_t)room);
+    for (int line = 0;; ++line) {
+      int n = byLine->readLine(got.data(), room);
+      std::string want;
+      while ((int)want.size() < room) {
+        int c = byByte->getByte();
+        if (c < 0) break;
+        want += (char)c;
+        if (c == '\n') break;
+      }
+      ASSERT_EQ(std::string(got.data(), (size_t)n), want) << "room " << room << " line " << line;
+      ASSERT_EQ(byLine->tell(), byByte->tell()) << "room " << room << " line " << line;
+      if (n == 0) break;
+    }
+    delete byLine;
+    delete byByte;
+  }
+}
+
 TEST_F(HostFileSystemTest, ReadsAndWritesShareThePosition) {
   writeFile(c_ + "/Work/rw.txt", "hello\r\nworld\r\n");
   TextFile* f = fs_->openText("rw.txt", "r+t");
