@@ -450,13 +450,7 @@ EVAL_INLINE bool isPlainInteger(const Variable& v) {
   return v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment();
 }
 
-// A flat form whose values are plain integers all through, computed on
-// machine integers alone: false, with nothing changed, at any other value, a
-// divisor 0, a name not yet found in this call or an element not yet made,
-// for the general run to start again.
-bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out);
-
-EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
+EVAL_INLINE bool runIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
   i32 stack[FlatExpression::kMaxDepth];
   int n = -1;
   for (const FlatExpression::Op* op = f.ops; op != f.ops + f.count; ++op) {
@@ -466,12 +460,12 @@ EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
         stack[++n] = op->value;
         break;
       case FlatExpression::kName:
-        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var)) return false;
+        if (!(var = NotedVariable(*op->note, frame)) || !isPlainInteger(*var)) return false;
         stack[++n] = var->intValue();
         break;
       case FlatExpression::kElement: {
         i32 index;
-        if (!runIntegersOf(e, *op->index, index) || !(var = NotedVariable(*op->note, *e.frame)) ||
+        if (!FlatIntegers(frame, *op->index, index) || !(var = NotedVariable(*op->note, frame)) ||
             !var->plainIntegerElement(index, index))
           return false;
         stack[++n] = index;
@@ -488,7 +482,7 @@ EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
         if (!applyIntegers(op->code, stack[n], op->value)) return false;
         break;
       case FlatExpression::kOperatorName:
-        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var) ||
+        if (!(var = NotedVariable(*op->note, frame)) || !isPlainInteger(*var) ||
             !applyIntegers(op->code, stack[n], var->intValue()))
           return false;
         break;
@@ -496,10 +490,6 @@ EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
   }
   out = stack[0];
   return true;
-}
-
-__attribute__((noinline)) bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out) {
-  return runIntegers(e, f, out);
 }
 
 // The variable a name of a flat form names, read into `v`.
@@ -514,7 +504,7 @@ int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   i32 value;
-  if (!runIntegers(e, f, value)) return runFlatValues(e, f, target, nested);
+  if (!runIntegers(*e.frame, f, value)) return runFlatValues(e, f, target, nested);
   target.setInt(value);
   if (!nested) e.lx.takeCached(f.end);
   return 1;
@@ -635,6 +625,10 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target) {
 }
 
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
+
+__attribute__((noinline)) bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
+  return runIntegers(frame, f, out);
+}
 
 int IsTrue(const ExpressionValue& value) {
   if (value.isInt) return value.i != 0;

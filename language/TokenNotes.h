@@ -37,6 +37,11 @@ struct TokenNote : HeapObject {
   // found to have none.
   FlatExpression* flat = nullptr;
   bool notFlat = false;
+  // A statement that starts with this name and assigns to it (or to its
+  // element, by an index that has a flat form: `assignedIndex`) a right side
+  // with a flat form (`assigned`, whose end is where the statement goes on).
+  const FlatExpression* assigned = nullptr;
+  const FlatExpression* assignedIndex = nullptr;
 };
 
 // The notes of one interpreter (Interpreter::notes owns them).
