@@ -450,45 +450,59 @@ EVAL_INLINE bool isPlainInteger(const Variable& v) {
   return v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment();
 }
 
+// A noted name's variable as a plain integer.
+EVAL_INLINE bool plainIntegerName(const FlatExpression::Op& op, CallFrame& frame, i32& out) {
+  Variable* var = NotedVariable(*op.note, frame);
+  if (!var || !isPlainInteger(*var)) return false;
+  out = var->intValue();
+  return true;
+}
+
+// The value on top of the stack is kept in `top`, the ones below it in
+// `below`.
 EVAL_INLINE bool runIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
-  i32 stack[FlatExpression::kMaxDepth];
-  int n = -1;
-  for (const FlatExpression::Op* op = f.ops; op != f.ops + f.count; ++op) {
-    Variable* var;
+  i32 below[FlatExpression::kMaxDepth];
+  i32 top = 0;
+  int n = -1;  // the index of the value below `top`
+  const FlatExpression::Op* const end = f.ops + f.count;
+  for (const FlatExpression::Op* op = f.ops; op != end; ++op) {
+    i32 w;
     switch (op->kind) {
       case FlatExpression::kInteger:
-        stack[++n] = op->value;
-        break;
+        below[++n] = top;
+        top = op->value;
+        continue;
       case FlatExpression::kName:
-        if (!(var = NotedVariable(*op->note, frame)) || !isPlainInteger(*var)) return false;
-        stack[++n] = var->intValue();
-        break;
+        if (!plainIntegerName(*op, frame, w)) return false;
+        below[++n] = top;
+        top = w;
+        continue;
       case FlatExpression::kElement: {
-        i32 index;
-        if (!FlatIntegers(frame, *op->index, index) || !(var = NotedVariable(*op->note, frame)) ||
-            !var->plainIntegerElement(index, index))
+        Variable* var;
+        if (!FlatIntegers(frame, *op->index, w) || !(var = NotedVariable(*op->note, frame)) ||
+            !var->plainIntegerElement(w, w))
           return false;
-        stack[++n] = index;
-        break;
+        below[++n] = top;
+        top = w;
+        continue;
       }
       case FlatExpression::kNegate:
-        stack[n] = wrapNeg(stack[n]);
-        break;
+        top = wrapNeg(top);
+        continue;
       case FlatExpression::kOperator:
-        if (!applyIntegers(op->code, stack[n - 1], stack[n])) return false;
-        --n;
+        w = top;
+        top = below[n--];
         break;
       case FlatExpression::kOperatorInteger:
-        if (!applyIntegers(op->code, stack[n], op->value)) return false;
+        w = op->value;
         break;
-      case FlatExpression::kOperatorName:
-        if (!(var = NotedVariable(*op->note, frame)) || !isPlainInteger(*var) ||
-            !applyIntegers(op->code, stack[n], var->intValue()))
-          return false;
+      default:  // kOperatorName
+        if (!plainIntegerName(*op, frame, w)) return false;
         break;
     }
+    if (!applyIntegers(op->code, top, w)) return false;
   }
-  out = stack[0];
+  out = top;
   return true;
 }
 

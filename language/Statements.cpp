@@ -88,10 +88,9 @@ bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note) {
 }
 
 // identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
-int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+__attribute__((noinline)) int readIdentifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
   Lexer& lx = in.reader();
   const Lexer::CachedToken* first = lx.currentCached();
-  if (TokenNote* note = NameNote(in); note && note->assigned && assignFromNote(in, body, *note)) return 1;
   NameReference ref;
   if (!ReadReferenceOfName(in, ref)) return 0;
   switch (lx.code()) {
@@ -118,6 +117,14 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       return 0;
   }
   return outOfMemory(in);
+}
+
+// An identifier statement, from its note when it is an assignment that ran
+// before.
+int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+  TokenNote* note = NameNote(in);
+  if (note && note->assigned && assignFromNote(in, body, *note)) return 1;
+  return readIdentifierStatement(in, body, wasLabel);
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {

@@ -42,6 +42,9 @@ struct TokenNote : HeapObject {
   // with a flat form (`assigned`, whose end is where the statement goes on).
   const FlatExpression* assigned = nullptr;
   const FlatExpression* assignedIndex = nullptr;
+  // A condition (IF, ELSEIF, WHILE) that starts here and has a flat form:
+  // the line end its statement ended at.
+  Lexer::CachedToken* conditionEnd = nullptr;
 };
 
 // The notes of one interpreter (Interpreter::notes owns them).
