@@ -165,7 +165,7 @@ bool Variable::setString(const String& text) {
   return string_.assign(text);
 }
 
-void Variable::setEmpty() {
+void Variable::setEmptyAndDrop() {
   dropContents();
   type_ = VT_EMPTY;
   string_.clear();

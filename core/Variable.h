@@ -37,7 +37,12 @@ class Variable : public NamedObject {
   void setReal(float x);
   bool setString(const char* text);
   bool setString(const String& text);
-  void setEmpty();
+  void setEmpty() {
+    if (type_ != VT_STRING && !members_.first() && !elements_ && !attachment_)
+      type_ = VT_EMPTY;
+    else
+      setEmptyAndDrop();
+  }
 
   VarType type() const { return type_; }
   bool isConstant() const { return constant_; }
@@ -173,6 +178,7 @@ class Variable : public NamedObject {
   void mulSlow(const Variable& r);
   void copyFromSlow(const Variable& source);
   void dropContents();  // members and attachment
+  void setEmptyAndDrop();
   void dropMembers();   // deleted, or kept by a MemberHold
   static void announceGone(const ObjectList& members);  // to deletionHook
   // Turns the run's elements up to [last] into member Variables, in order;
