@@ -87,8 +87,11 @@ void releaseFrame(Subroutine& sub, CallFrame* frame) {
   }
   for (i32 i = 0; i < frame->slotCount; ++i)
     if (Variable* v = frame->slots[i]) v->setEmpty();
-  frame->result.setEmpty();
-  frame->resultTarget = &frame->result;
+  // A value made where it went left `result` empty.
+  if (frame->resultTarget == &frame->result)
+    frame->result.setEmpty();
+  else
+    frame->resultTarget = &frame->result;
   frame->loopBase = 0;
   sub.spareFrames[sub.spareFrameCount++] = frame;
 }
@@ -243,14 +246,7 @@ int DeclareSubroutine(Interpreter& in) {
   }
   lx.nextToken();
   while (lx.code() == TK_IDENTIFIER) {
-    LocalName* p = new LocalName();
-    if (!p) return outOfMemory(in);
-    p->slot = sub->localNames.count();
-    if (!p->setName(lx.text())) {
-      delete p;
-      return outOfMemory(in);
-    }
-    if (!sub->localNames.append(p)) return outOfMemory(in);
+    if (!sub->addLocalName(lx.text().c_str())) return outOfMemory(in);
     if (lx.nextToken() == TK_COMMA) lx.nextToken();
   }
   sub->parameterCount = (i16)sub->localNames.count();

@@ -76,21 +76,11 @@ Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* nam
   LocalName* local = static_cast<LocalName*>(sub->localNames.findByName(name));
   Variable* v = local ? frame.slot(local->slot) : nullptr;
   if (!v && (v = static_cast<Variable*>(in.globals.findByName(name)))) return v;
-  if (!local) {
-    local = new LocalName();
-    if (!local || !local->setName(name)) {
-      delete local;
-      outOfMemory(in);
-      return nullptr;
-    }
-    local->slot = sub->localNames.count();
-    if (!sub->localNames.append(local)) {
-      outOfMemory(in);
-      return nullptr;
-    }
+  if (!v && (!(local = local ? local : sub->addLocalName(name)) || !(v = frame.makeSlot(local->slot)))) {
+    outOfMemory(in);
+    return nullptr;
   }
-  if (!v && !(v = frame.makeSlot(local->slot))) outOfMemory(in);
-  if (v) slot = local->slot;
+  slot = local->slot;
   return v;
 }
 

@@ -19,6 +19,16 @@ class Subroutine : public NamedObject {
   // LocalName, by slot: the parameters in declaration order, then the other
   // locals in the order a call first made them.
   ObjectList localNames;
+  // A name at the next slot; null when memory runs out.
+  LocalName* addLocalName(const char* name) {
+    LocalName* local = new LocalName();
+    if (!local || !local->setName(name)) {
+      delete local;
+      return nullptr;
+    }
+    local->slot = localNames.count();
+    return localNames.append(local) ? local : nullptr;
+  }
   ObjectList labels;  // Label, in the order of the body
   i16 parameterCount = 0;
   ~Subroutine() override {
