@@ -38,6 +38,14 @@ struct TokenNote : HeapObject {
   // found to have none.
   FlatExpression* flat = nullptr;
   bool notFlat = false;
+  // A statement that starts with this name and assigns to it (or to its
+  // element, by an index that has a flat form: `assignedIndex`) a right side
+  // with a flat form (`assigned`, whose end is where the statement goes on).
+  const FlatExpression* assigned = nullptr;
+  const FlatExpression* assignedIndex = nullptr;
+  // A condition (IF, ELSEIF, WHILE) that starts here and has a flat form:
+  // the line end its statement ended at.
+  Lexer::CachedToken* conditionEnd = nullptr;
 };
 
 // The notes of one interpreter (Interpreter::notes owns them).
