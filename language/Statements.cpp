@@ -217,7 +217,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
           good = gotoStatement(in, sub);
           break;
         case TK_RETURN:
-          if (!EvalExpression(in, body->frame->result, 0) || !ExpectEndOfStatement(in)) {
+          if (!EvalExpression(in, *body->frame->resultTarget, 0) || !ExpectEndOfStatement(in)) {
             good = 0;
             break;
           }

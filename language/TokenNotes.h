@@ -20,7 +20,11 @@ struct FlatExpression;
 
 struct TokenNote : HeapObject {
   ~TokenNote();
-  // A bare name: the variable it named in the call with this frame serial.
+  // A bare name: the slot of the local it names in every call of `owner`
+  // (the subroutine whose body holds it); or the variable (a global) it
+  // named in the call with this frame serial.
+  const void* owner = nullptr;
+  i32 slot = -1;
   u64 frameSerial = 0;
   Variable* target = nullptr;
   // The subroutine or built-in a call of the name reaches.
@@ -28,9 +32,6 @@ struct TokenNote : HeapObject {
   // A scan for the close of a block from this position (`scanOpen` names
   // its open keyword, 0 none yet): the position before the token it ended at.
   SourcePosition scanEnd;
-  // A name that is a parameter is the same parameter in every call of the
-  // subroutine whose body holds it: its index among the locals.
-  i16 parameterIndex = -1;
   bool calleeIsBuiltin = false;
   TokenCode scanOpen = 0;
   // An expression that starts here: its flat form (owned), or whether it was
