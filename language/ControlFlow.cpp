@@ -4,6 +4,7 @@
 
 #include "core/Variable.h"
 #include "language/Expression.h"
+#include "language/FlatExpression.h"
 #include "language/LoopFrame.h"
 #include "language/References.h"
 #include "language/Statements.h"
@@ -356,6 +357,10 @@ int ExecFor(Interpreter& in) {
   frame->step.setInt(1);
   if (!ExpectEndOfStatement(in)) return 0;
   lx.tell(frame->position);
+  if (lx.code() == TK_EOL) {
+    frame->lineEnd = lx.currentCached();
+    frame->generation = lx.cacheGeneration();
+  }
   // A call in the limit may have deleted a member counter: the loop is then
   // passed over.
   if (!frame->counter()) return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
@@ -386,7 +391,10 @@ int ExecNext(Interpreter& in) {
     popLoop(in);
     return 1;
   }
-  lx.seek(frame->position);
+  if (frame->lineEnd && frame->generation == lx.cacheGeneration())
+    lx.resumeAfterLineEnd(frame->lineEnd, (i16)frame->position.line);
+  else
+    lx.seek(frame->position);
   counter->add(frame->step);
   if (counter->asInt() <= frame->limit.asInt()) return 1;
   return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");

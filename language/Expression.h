@@ -93,15 +93,6 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 
-// A flat form whose values are plain integers all through, computed on
-// machine integers alone in the call `frame`: false, with nothing changed
-// and nothing reported, at any other value, a divisor 0, a name not yet
-// found in this call or an element not yet made (the general evaluation
-// then runs, and reads the tokens).
-struct FlatExpression;
-class CallFrame;
-bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out);
-
 int IsTrue(const Variable& value);
 int IsTrue(const ExpressionValue& value);
 int IsZero(const Variable& value);

@@ -105,6 +105,13 @@ class Lexer : public HeapObject {
     charHeldBack_ = false;
     lineAdvancePending_ = t->code == TK_EOL;
   }
+  // Reading goes on after `t`, a cached line end of line `line`, as after a
+  // seek to the position after it.
+  void resumeAfterLineEnd(CachedToken* t, i16 line) {
+    takeCached(t);
+    line_ = line;
+    lineChanged();
+  }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   // Forgets a pushed-back token (seek leaves the flag as it was).
