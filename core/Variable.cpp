@@ -91,12 +91,12 @@ Variable::~Variable() {
   delete elements_;
 }
 
-void Variable::dropContents() {
+void Variable::dropContentsSlow() {
   dropMembers();
   if (attachment_) setAttachment(nullptr);
 }
 
-void Variable::dropMembers() {
+void Variable::dropMembersSlow() {
   // Nothing holds on to the run's elements: they are values, not Variables.
   if (elements_) {
     delete elements_;
@@ -165,11 +165,6 @@ bool Variable::setString(const String& text) {
   return string_.assign(text);
 }
 
-void Variable::setEmpty() {
-  dropContents();
-  type_ = VT_EMPTY;
-  string_.clear();
-}
 
 void Variable::setAttachment(Attachment* a) {
   if (attachment_ == a) return;

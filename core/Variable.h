@@ -37,7 +37,11 @@ class Variable : public NamedObject {
   void setReal(float x);
   bool setString(const char* text);
   bool setString(const String& text);
-  void setEmpty();
+  void setEmpty() {
+    dropContents();
+    type_ = VT_EMPTY;
+    string_.clear();
+  }
 
   VarType type() const { return type_; }
   bool isConstant() const { return constant_; }
@@ -172,8 +176,16 @@ class Variable : public NamedObject {
   void subSlow(const Variable& r);
   void mulSlow(const Variable& r);
   void copyFromSlow(const Variable& source);
-  void dropContents();  // members and attachment
-  void dropMembers();   // deleted, or kept by a MemberHold
+  // Members and attachment.
+  void dropContents() {
+    if (elements_ || members_.first() || attachment_) dropContentsSlow();
+  }
+  void dropContentsSlow();
+  // Deleted, or kept by a MemberHold.
+  void dropMembers() {
+    if (elements_ || members_.first()) dropMembersSlow();
+  }
+  void dropMembersSlow();
   static void announceGone(const ObjectList& members);  // to deletionHook
   // Turns the run's elements up to [last] into member Variables, in order;
   // false when memory runs out (the elements not moved stay in the run).

@@ -17,41 +17,74 @@ namespace {
 
 // The working record of one call, on the heap (recycled).
 struct CallRecord : HeapObject {
-  Variable argument;
   SourcePosition returnPosition;
-  void reset() { argument.setEmpty(); }
+  void reset() {}
 };
 RecordPool<CallRecord> gCallRecords;
 
-// Frames of finished built-in calls, kept for the next calls.
-RecordPool<CallFrame> gFrames;  // each in no list while kept
+// A value that starts from an argument's.
+bool startFrom(ExpressionValue& value, const BuiltinArgument& from) {
+  if (from.view) return value.copy(*from.view);
+  if (from.value.isInt) {
+    value.setInt(from.value.i);
+    return true;
+  }
+  const Variable* made = from.value.made();
+  return !made || value.copy(*made);
+}
+
+// The arguments before the `count`th read in place become copies of their own.
+int ownArguments(Interpreter& in, BuiltinCall& call, i32 count) {
+  for (i32 k = 0; k < count && k < BuiltinCall::kHeld; ++k) {
+    BuiltinArgument& a = call.held[k];
+    if (!a.view) continue;
+    const Variable* viewed = a.view;
+    a.view = nullptr;
+    if (!a.value.copy(*viewed)) return outOfMemory(in);
+  }
+  return 1;
+}
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 //
-// The arguments of a built-in stay unnamed and go when it returns: they are
-// recycled temporaries.
-int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
+// The arguments of a built-in stay unnamed and go when it returns. Only one
+// that starts with "(" or a sign may begin with an empty operand "()",
+// which gives the previous argument again: it starts from that one's value.
+int collectArguments(Interpreter& in, BuiltinCall& call) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
-  // Each argument is evaluated into a temporary of its own, which starts
-  // empty; only one that starts with "(" or a sign may begin with an empty
-  // operand "()", which gives the previous argument again: that one starts
-  // from `call.argument`, a copy of the previous argument.
-  const Variable* previous = nullptr;
+  ExpressionValue beyond;  // each argument past the held ones, then copied to `more`
+  bool viewed = false;
   for (;;) {
     lx.ungetToken();
     const TokenCode first = lx.code();
-    Variable* copy = acquireTemp();
-    if (!copy) return outOfMemory(in);
-    frame.locals.append(copy);
-    if (first == TK_LPAREN || (first & TK_SIGN)) {
-      if (previous) call.argument.copyFrom(*previous);
-      if (!EvalExpression(in, call.argument, 1)) return 0;
-      copy->copyFrom(call.argument);
-    } else if (!EvalExpression(in, *copy, 1)) {
-      return 0;
+    const i32 k = call.count;
+    const bool held = k < BuiltinCall::kHeld;
+    ExpressionValue& value = held ? call.held[k].value : beyond;
+    // Past the first beyond the held ones, `beyond` holds the previous one.
+    if ((first == TK_LPAREN || (first & TK_SIGN)) && k > 0 && k <= BuiltinCall::kHeld &&
+        !startFrom(value, call.held[k - 1]))
+      return outOfMemory(in);
+    // A text read in place must be the same when the body runs: before an
+    // argument that may run a call (which may change any variable), the
+    // texts before it are copied.
+    if (viewed && !ExpressionRunsNoCall(in)) {
+      if (!ownArguments(in, call, k)) return 0;
+      viewed = false;
     }
-    previous = copy;
+    const Variable** view = held ? &call.held[k].view : nullptr;
+    if (!EvalArgument(in, value, view)) return 0;
+    ++call.count;
+    if (view && *view) viewed = true;
+    if (!held) {
+      Variable* v = acquireTemp();
+      if (!v) return outOfMemory(in);
+      call.more->append(v);
+      if (beyond.isInt)
+        v->setInt(beyond.i);
+      else if (const Variable* made = beyond.made())
+        v->copyFrom(*made);
+    }
     TokenCode c = lx.nextToken();
     if (c == TK_RPAREN) return 1;
     if (c != TK_COMMA) {
@@ -174,13 +207,29 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination
   return ok;
 }
 
-int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
-  i32 n = frame.locals.count();
-  if (entry.minArgs != -1 && (n < entry.minArgs || n > entry.maxArgs)) {
+int callBuiltin(Interpreter& in, const BuiltinEntry& entry, Variable& destination, bool scratch) {
+  BuiltinArgument held[BuiltinCall::kHeld];
+  ObjectList more;
+  BuiltinCall call{held, &more, 0, &destination};
+  int ok = collectArguments(in, call);
+  if (ok && entry.minArgs != -1 && (call.count < entry.minArgs || call.count > entry.maxArgs)) {
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, entry.name);
-    return 0;
+    ok = 0;
   }
-  return entry.body(in) != 0;
+  // The value is made where it goes, as from an empty result; into a
+  // variable of the script it goes once the body is done.
+  LazyScoped<Variable, acquireTemp, releaseTemp> aside;
+  if (ok && !scratch && !(call.result = aside.get())) ok = outOfMemory(in);
+  if (ok) {
+    call.result->setEmpty();
+    BuiltinCall* outer = in.builtinCall;
+    in.builtinCall = &call;
+    ok = entry.body(in) != 0;
+    in.builtinCall = outer;
+    if (ok && !scratch) destination.copyFrom(*call.result);
+  }
+  while (ListNode* n = more.detachLast()) releaseTemp(static_cast<Variable*>(n));
+  return ok;
 }
 
 }  // namespace
@@ -207,33 +256,7 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name);
     return 0;
   }
-  CallRecord* call = gCallRecords.acquire();
-  if (!call) return outOfMemory(in);
-  int ok = 0;
-  CallFrame* frame = gFrames.acquire();
-  if (!frame) {
-    outOfMemory(in);
-  } else if (!collectArguments(in, *call, *frame)) {
-    while (ListNode* n = frame->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
-    gFrames.release(frame);
-  } else {
-    frame->loopBase = in.loopStack.count();
-    if (scratch) {
-      // The value is made where it goes, as from an empty result.
-      destination.setEmpty();
-      frame->resultTarget = &destination;
-    }
-    in.callStack.append(frame);
-    ok = callBuiltin(in, *builtin, *frame);
-    if (ok) {
-      if (!scratch) destination.copyFrom(frame->result);
-      CallFrame* done = static_cast<CallFrame*>(in.callStack.detachLast());
-      while (ListNode* n = done->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
-      gFrames.release(done);
-    }
-  }
-  gCallRecords.release(call);
-  return ok;
+  return callBuiltin(in, *builtin, destination, scratch);
 }
 
 // header -> SUB name "(" [ name { [","] name } [","] ] ")"

@@ -93,6 +93,14 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 
+// EvalExpressionValue for `view` non-null: a value that is a plain text
+// variable may be given as `*view`, that variable itself, for a reader that
+// is done with it before anything can change it (`value` is then untouched).
+int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view);
+// Whether the expression whose first token is current (or pushed back) is
+// known to run no call.
+bool ExpressionRunsNoCall(Interpreter& in);
+
 int IsTrue(const Variable& value);
 int IsTrue(const ExpressionValue& value);
 int IsZero(const Variable& value);

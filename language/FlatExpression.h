@@ -1,9 +1,9 @@
 // The flat form of an expression: its operations in the order the descent of
 // Expression.cpp applies them, left by the expression's first complete run
 // and kept in the note of its first token, in a block of its own size. It is
-// made only of integers, bare names, elements, signs and operators
-// (parentheses are in the order); later runs take it instead of reading the
-// tokens.
+// made only of integers, texts, bare names, elements, signs and operators
+// (parentheses are in the order), so it runs no call; later runs take it
+// instead of reading the tokens.
 #pragma once
 #include <new>
 
@@ -19,13 +19,13 @@ struct FlatExpression : HeapObject {
   // is that integer or name.
   // kElement is name "[" index "]" where the index has a flat form of its
   // own.
-  enum Kind : u8 { kInteger, kName, kElement, kNegate, kOperator, kOperatorInteger, kOperatorName };
+  enum Kind : u8 { kInteger, kText, kName, kElement, kNegate, kOperator, kOperatorInteger, kOperatorName };
   struct Op {
     Kind kind;
     TokenCode code;          // kOperator
     i32 value;               // kInteger
     TokenNote* note;              // kName, kElement: the name's note
-    Lexer::CachedToken* token;    // and its token
+    Lexer::CachedToken* token;    // and its token; kText: the text's
     const FlatExpression* index;  // kElement
   };
   static constexpr int kMaxOps = 24;

@@ -5,17 +5,14 @@
 
 namespace zarn {
 
-// One active call. For a script subroutine `locals` holds its parameters in
-// order and then the variables its body creates; for a built-in exactly its
-// arguments. `result` receives the value the call gives back.
+// One active call of a script subroutine: `locals` holds its parameters in
+// order and then the variables its body creates. `result` receives the
+// value the call gives back.
 class CallFrame : public ListNode {
  public:
   CallFrame() : serial(++lastSerial) {}
   ObjectList locals;
   Variable result;
-  // Where the call's value goes: `result`, or for a built-in the caller's
-  // destination itself.
-  Variable* resultTarget = &result;
   // Number of open loops when the call began: loops the call leaves open
   // (by RETURN, END SUB or a GOTO out of them) are retired when it ends.
   i32 loopBase = 0;
@@ -31,7 +28,6 @@ class CallFrame : public ListNode {
   void reset() {
     locals.clear();
     result.setEmpty();
-    resultTarget = &result;
     loopBase = 0;
     parameterCount = 0;
     serial = ++lastSerial;

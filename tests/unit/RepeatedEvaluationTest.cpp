@@ -54,6 +54,7 @@ TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
       // what only the general evaluator does: texts, reals, members, empty
       // operands, elements, calls, unset names
       "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
+      "s # \"x\" # a", "s = \"12\"", "\"3\" * a", "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
       "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
       // elements: found, missing (made on the first run), longer references
       "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
@@ -153,6 +154,43 @@ TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
             "  return a # \"/\" # b\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
+}
+
+// A built-in reads a text argument that is a bare name in place: the value
+// it sees is the one the argument had, also when a later argument runs a
+// call that changes or drops that variable, and when the call's value goes
+// to the same variable. Arguments past the fourth, and counts checked after
+// every argument ran.
+TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "GLOBAL G = \"global\"\n"
+            "GLOBAL P.s = \"member\"\n"
+            "sub main()\n"
+            "  for k = 1 to 3\n"
+            "    t = \"abcdef\"\n"
+            "    t = mid(t, k + 1)\n"
+            "    G = \"global\"\n"
+            "    P.s = \"member\"\n"
+            "    r = mid(G, change(k), 3) # \"/\" # mid(P.s, drop(), 3) # \"/\" # G # \"/\" # P\n"
+            "    printl(t, \" \", r, \" \", instr(t, t), left(t, len(t) - 1), \" \", pad(t, 5 + k, 2))\n"
+            "    printl(print(k, \"-\", 3, \"-\", 5, (), -(), \"-\", t))\n"
+            "  next\n"
+            "  printl(print(\"x\"), mid(t, 1, 1, (), -()))\n"
+            "end sub\n"
+            "sub change(k)\n"
+            "  G = k\n"
+            "  return 2\n"
+            "end sub\n"
+            "sub drop()\n"
+            "  P = 7\n"
+            "  return 1\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "bcdef lob/mem/1/7 1bcde  bcdef\n1-3-55-5-bcdef\n"
+            "cdef lob/mem/2/7 1cde    cdef\n2-3-55-5-cdef\n"
+            "def lob/mem/3/7 1de      def\n3-3-55-5-def\n"
+            "xError running script 'C:\\WORK\\T.ZSC' (line 13) : Wrong number of arguments to subroutine 'mid'.\r\n");
 }
 
 // What is kept about a script belongs to one reading of its file: after a
