@@ -1,5 +1,7 @@
 #include "language/Calls.h"
 
+#include <new>
+
 #include "core/Variable.h"
 #include "language/ControlFlow.h"
 #include "language/Expression.h"
@@ -58,8 +60,9 @@ int collectArguments(Interpreter& in, BuiltinCall& call) {
   for (;;) {
     lx.ungetToken();
     const TokenCode first = lx.code();
-    const i32 k = call.count;
+    const i32 k = call.count++;
     const bool held = k < BuiltinCall::kHeld;
+    if (held) new (&call.held[k]) BuiltinArgument();
     ExpressionValue& value = held ? call.held[k].value : beyond;
     // Past the first beyond the held ones, `beyond` holds the previous one.
     if ((first == TK_LPAREN || (first & TK_SIGN)) && k > 0 && k <= BuiltinCall::kHeld &&
@@ -74,7 +77,6 @@ int collectArguments(Interpreter& in, BuiltinCall& call) {
     }
     const Variable** view = held ? &call.held[k].view : nullptr;
     if (!EvalArgument(in, value, view)) return 0;
-    ++call.count;
     if (view && *view) viewed = true;
     if (!held) {
       Variable* v = acquireTemp();
@@ -208,9 +210,11 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination
 }
 
 int callBuiltin(Interpreter& in, const BuiltinEntry& entry, Variable& destination, bool scratch) {
-  BuiltinArgument held[BuiltinCall::kHeld];
+  // The held arguments are made as they come (collectArguments counts each
+  // one as it begins).
+  alignas(BuiltinArgument) unsigned char room[BuiltinCall::kHeld * sizeof(BuiltinArgument)];
   ObjectList more;
-  BuiltinCall call{held, &more, 0, &destination};
+  BuiltinCall call{reinterpret_cast<BuiltinArgument*>(room), &more, 0, &destination};
   int ok = collectArguments(in, call);
   if (ok && entry.minArgs != -1 && (call.count < entry.minArgs || call.count > entry.maxArgs)) {
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, entry.name);
@@ -228,7 +232,9 @@ int callBuiltin(Interpreter& in, const BuiltinEntry& entry, Variable& destinatio
     in.builtinCall = outer;
     if (ok && !scratch) destination.copyFrom(*call.result);
   }
-  while (ListNode* n = more.detachLast()) releaseTemp(static_cast<Variable*>(n));
+  for (i32 k = 0; k < call.count && k < BuiltinCall::kHeld; ++k) call.held[k].~BuiltinArgument();
+  if (call.count > BuiltinCall::kHeld)
+    while (ListNode* n = more.detachLast()) releaseTemp(static_cast<Variable*>(n));
   return ok;
 }
 
