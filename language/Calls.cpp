@@ -5,6 +5,7 @@
 #include "core/Variable.h"
 #include "language/ControlFlow.h"
 #include "language/Expression.h"
+#include "language/FlatExpression.h"
 #include "language/Statements.h"
 #include "language/Subroutine.h"
 #include "language/Temporaries.h"
@@ -52,7 +53,9 @@ int ownArguments(Interpreter& in, BuiltinCall& call, i32 count) {
 // The arguments of a built-in stay unnamed and go when it returns. Only one
 // that starts with "(" or a sign may begin with an empty operand "()",
 // which gives the previous argument again: it starts from that one's value.
-int collectArguments(Interpreter& in, BuiltinCall& call) {
+// `slots`: where the first tokens of the held arguments are in the token
+// cache (-1: not there).
+int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
   ExpressionValue beyond;  // each argument past the held ones, then copied to `more`
@@ -62,7 +65,10 @@ int collectArguments(Interpreter& in, BuiltinCall& call) {
     const TokenCode first = lx.code();
     const i32 k = call.count++;
     const bool held = k < BuiltinCall::kHeld;
-    if (held) new (&call.held[k]) BuiltinArgument();
+    if (held) {
+      new (&call.held[k]) BuiltinArgument();
+      slots[k] = lx.tokenSlot();
+    }
     ExpressionValue& value = held ? call.held[k].value : beyond;
     // Past the first beyond the held ones, `beyond` holds the previous one.
     if ((first == TK_LPAREN || (first & TK_SIGN)) && k > 0 && k <= BuiltinCall::kHeld &&
@@ -95,6 +101,45 @@ int collectArguments(Interpreter& in, BuiltinCall& call) {
     }
     if (lx.nextToken() == TK_RPAREN) return 1;
   }
+}
+
+// The flat forms of the arguments just read into `call` kept in `note`, when
+// they all have one.
+void keepFlatArguments(Interpreter& in, const BuiltinCall& call, const i32* slots, TokenNote& note) {
+  static_assert(FlatArguments::kMost <= BuiltinCall::kHeld, "flat arguments are held ones");
+  Lexer& lx = in.reader();
+  Lexer::CachedToken* close = lx.currentCached();
+  TokenNote* const* notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
+  if (!close || !notes || call.count > FlatArguments::kMost) return;
+  for (i32 k = 0; k < call.count; ++k)
+    if (slots[k] < 0 || !notes[slots[k]] || !notes[slots[k]]->flat) return;
+  FlatArguments* kept = new FlatArguments();
+  if (!kept) return;
+  for (i32 k = 0; k < call.count; ++k) kept->forms[k] = notes[slots[k]]->flat;
+  kept->count = call.count;
+  kept->close = close;
+  note.arguments = kept;
+}
+
+// The arguments, from their flat forms when the callee's note has them.
+int collectArguments(Interpreter& in, BuiltinCall& call, TokenNote* note) {
+  Lexer& lx = in.reader();
+  if (note && note->arguments && in.callStack.count() > 0) {
+    const FlatArguments& flat = *note->arguments;
+    for (i32 k = 0; k < flat.count; ++k) {
+      BuiltinArgument* a = new (&call.held[k]) BuiltinArgument();
+      ++call.count;
+      if (!EvalFlatArgument(in, *flat.forms[k], a->value, &a->view)) return 0;
+    }
+    lx.takeCached(flat.close);
+    return 1;
+  }
+  i32 slots[BuiltinCall::kHeld];
+  const u32 generation = lx.cacheGeneration();
+  if (!readArguments(in, call, slots)) return 0;
+  if (note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
+    keepFlatArguments(in, call, slots, *note);
+  return 1;
 }
 
 // A frame for a call of `sub`, its parameters in place; null when memory
@@ -209,13 +254,14 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination
   return ok;
 }
 
-int callBuiltin(Interpreter& in, const BuiltinEntry& entry, Variable& destination, bool scratch) {
+int callBuiltin(Interpreter& in, const BuiltinEntry& entry, TokenNote* note, Variable& destination,
+                bool scratch) {
   // The held arguments are made as they come (collectArguments counts each
   // one as it begins).
   alignas(BuiltinArgument) unsigned char room[BuiltinCall::kHeld * sizeof(BuiltinArgument)];
   ObjectList more;
   BuiltinCall call{reinterpret_cast<BuiltinArgument*>(room), &more, 0, &destination};
-  int ok = collectArguments(in, call);
+  int ok = collectArguments(in, call, note);
   if (ok && entry.minArgs != -1 && (call.count < entry.minArgs || call.count > entry.maxArgs)) {
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, entry.name);
     ok = 0;
@@ -262,7 +308,7 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name);
     return 0;
   }
-  return callBuiltin(in, *builtin, destination, scratch);
+  return callBuiltin(in, *builtin, note, destination, scratch);
 }
 
 // header -> SUB name "(" [ name { [","] name } [","] ] ")"

@@ -675,6 +675,12 @@ int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view)
   return evaluate(in, value, 1, false, view);
 }
 
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
+                     const Variable** view) {
+  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last()), view};
+  return runFlat(e, form, value, false);
+}
+
 bool ExpressionRunsNoCall(Interpreter& in) {
   Lexer& lx = in.reader();
   const i32 slot = lx.tokenSlot();

@@ -19,6 +19,7 @@
 namespace zarn {
 
 class Interpreter;
+struct FlatExpression;
 
 #define EVAL_INLINE inline __attribute__((always_inline))
 
@@ -97,6 +98,11 @@ int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 // variable may be given as `*view`, that variable itself, for a reader that
 // is done with it before anything can change it (`value` is then untouched).
 int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view);
+// EvalArgument for an expression whose flat form is `form`, with the token
+// before it current; leaves the token after it current. Only while a call
+// runs (a call frame exists).
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
+                     const Variable** view);
 // Whether the expression whose first token is current (or pushed back) is
 // known to run no call.
 bool ExpressionRunsNoCall(Interpreter& in);

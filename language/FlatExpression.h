@@ -49,6 +49,16 @@ struct FlatExpression : HeapObject {
   Lexer::CachedToken* end = nullptr;
 };
 
+// The arguments of a call that all have flat forms, left by its first run
+// in the note of the callee's name: each form, and the call's ")" in the
+// token cache. Later runs take them instead of reading the tokens.
+struct FlatArguments : HeapObject {
+  static constexpr int kMost = 4;
+  const FlatExpression* forms[kMost];  // owned by the notes of their first tokens
+  int count = 0;
+  Lexer::CachedToken* close = nullptr;
+};
+
 inline FlatExpression* FlatExpression::keep(const Draft& draft, Lexer::CachedToken* end) {
   void* block = memAlloc(sizeof(FlatExpression) + draft.count * sizeof(Op));
   if (!block) return nullptr;

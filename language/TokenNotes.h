@@ -17,6 +17,7 @@ class Interpreter;
 class Variable;
 
 struct FlatExpression;
+struct FlatArguments;
 
 struct TokenNote : HeapObject {
   ~TokenNote();
@@ -37,6 +38,8 @@ struct TokenNote : HeapObject {
   // found to have none.
   FlatExpression* flat = nullptr;
   bool notFlat = false;
+  // A call of this name whose arguments all have flat forms: they (owned).
+  FlatArguments* arguments = nullptr;
 };
 
 // The notes of one interpreter (Interpreter::notes owns them).

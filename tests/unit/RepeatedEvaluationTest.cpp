@@ -193,6 +193,28 @@ TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
             "xError running script 'C:\\WORK\\T.ZSC' (line 13) : Wrong number of arguments to subroutine 'mid'.\r\n");
 }
 
+// A call whose arguments all have flat forms runs them from there on later
+// runs: values that change type, an argument count checked on every run,
+// and an error in an argument reported on its line.
+TEST(RepeatedEvaluation, BuiltinArgumentsFromFlatFormsFollowTheirValues) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  x = 2\n"
+            "  for k = 1 to 4\n"
+            "    printl(mid(\"abcdef\", x, 6 / (3 - k)), \" \", len(x), \" \", instr(\"a2.5b\", x), \"|\", argc())\n"
+            "    if k = 1\n"
+            "      x = \"2.5\"\n"
+            "    else\n"
+            "      x.y = 1\n"
+            "    end if\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "bcd 1 2|0\nbcdef 3 2|0\n"
+            "Error running script 'C:\\WORK\\T.ZSC' (line 4) : Divide by zero.\r\n");
+}
+
 // What is kept about a script belongs to one reading of its file: after a
 // command run by exec rewrites it (same length, CR LF line ends as writel
 // writes them), the loop goes on in the new text, its expression too.
