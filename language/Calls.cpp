@@ -18,13 +18,6 @@ namespace zarn {
 
 namespace {
 
-// The working record of one call, on the heap (recycled).
-struct CallRecord : HeapObject {
-  SourcePosition returnPosition;
-  void reset() {}
-};
-RecordPool<CallRecord> gCallRecords;
-
 // A value that starts from an argument's.
 bool startFrom(ExpressionValue& value, const BuiltinArgument& from) {
   if (from.view) return value.copy(*from.view);
@@ -145,38 +138,35 @@ int collectArguments(Interpreter& in, BuiltinCall& call, TokenNote* note) {
 // A frame for a call of `sub`, its parameters in place; null when memory
 // runs out.
 CallFrame* takeFrame(Subroutine& sub) {
-  if (ListNode* spare = sub.spareFrames.detachLast()) return static_cast<CallFrame*>(spare);
+  if (sub.spareFrameCount > 0) return sub.spareFrames[--sub.spareFrameCount];
   CallFrame* frame = new CallFrame();
   if (!frame) return nullptr;
-  for (ListNode* p = sub.parameters.first(); p; p = p->next) {
-    Variable* v = new Variable(false);
-    if (!v) {
-      delete frame;
-      return nullptr;
-    }
-    frame->locals.append(v);
-    if (!v->setName(static_cast<Parameter*>(p)->name())) {
+  frame->owner = &sub;
+  for (i32 i = sub.parameterCount - 1; i >= 0; --i) {
+    if (!frame->makeSlot(i)) {
       delete frame;
       return nullptr;
     }
   }
-  frame->parameterCount = sub.parameterCount;
   return frame;
 }
 
-// `frame` (in no list) is done with: kept for the next call, with only its
-// parameters, emptied.
+// `frame` (in no list) is done with: kept for the next call, its variables
+// emptied.
 void releaseFrame(Subroutine& sub, CallFrame* frame) {
-  constexpr i32 kKept = 64;
-  if (!kMemoryPooling || sub.spareFrames.count() >= kKept) {
+  if (!kMemoryPooling || sub.spareFrameCount == Subroutine::kKeptFrames) {
     delete frame;
     return;
   }
-  while (frame->locals.count() > sub.parameterCount) delete frame->locals.detachLast();
-  for (ListNode* v = frame->locals.first(); v; v = v->next) static_cast<Variable*>(v)->setEmpty();
-  frame->result.setEmpty();
+  for (i32 i = 0; i < frame->slotCount; ++i)
+    if (Variable* v = frame->slots[i]) v->setEmpty();
+  // A value made where it went left `result` empty.
+  if (frame->resultTarget == &frame->result)
+    frame->result.setEmpty();
+  else
+    frame->resultTarget = &frame->result;
   frame->loopBase = 0;
-  sub.spareFrames.append(frame);
+  sub.spareFrames[sub.spareFrameCount++] = frame;
 }
 
 // The arguments of a script subroutine go straight to its parameters; they
@@ -188,17 +178,15 @@ int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame) {
     // One value for all the arguments: an empty operand "()" gives the
     // previous argument again.
     ExpressionValue argument;
-    ListNode* parameter = frame.locals.first();
     for (;;) {
       lx.ungetToken();
       if (!EvalExpressionValue(in, argument)) return 0;
-      if (parameter) {
-        Variable& p = *static_cast<Variable*>(parameter);
+      if (n < sub.parameterCount) {
+        Variable& p = *frame.slots[n];
         if (argument.isInt)
           p.setInt(argument.i);
         else if (const Variable* made = argument.made())
           p.copyFrom(*made);
-        parameter = parameter->next;
       }
       ++n;
       TokenCode c = lx.nextToken();
@@ -217,7 +205,8 @@ int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame) {
   return 1;
 }
 
-int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination) {
+// `scratch`: the value is made where it goes, as from an empty result.
+int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination, bool scratch) {
   Lexer& lx = in.reader();
   CallFrame* frame = takeFrame(sub);
   if (!frame) return outOfMemory(in);
@@ -225,10 +214,9 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination
     releaseFrame(sub, frame);
     return 0;
   }
-  CallRecord* call = gCallRecords.acquire();
-  if (!call) {
-    releaseFrame(sub, frame);
-    return outOfMemory(in);
+  if (scratch) {
+    destination.setEmpty();
+    frame->resultTarget = &destination;
   }
   frame->loopBase = in.loopStack.count();
   frame->serial = ++CallFrame::lastSerial;
@@ -237,21 +225,19 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination
   // return the token after it is read from there and pushed back, so the
   // caller's next read delivers it, exactly as if it had been read before
   // the body ran and kept (it is the same text on the same line).
-  lx.tell(call->returnPosition);
+  lx.tell(frame->returnPosition);
   lx.seek(sub.bodyPosition);
-  int ok = RunBody(in, sub);
+  const int ok = RunBody(in, sub);
   RetireLoops(in, frame->loopBase);
-  if (ok) {
-    lx.seek(call->returnPosition);
-    lx.dropPushBack();  // the body's last statement may have left one
-    lx.nextToken();
-    lx.ungetToken();
-    destination.copyFrom(frame->result);
-    in.callStack.detachLast();
-    releaseFrame(sub, frame);
-  }
-  gCallRecords.release(call);
-  return ok;
+  if (!ok) return 0;
+  lx.seek(frame->returnPosition);
+  lx.dropPushBack();  // the body's last statement may have left one
+  lx.nextToken();
+  lx.ungetToken();
+  if (!scratch) destination.copyFrom(frame->result);
+  in.callStack.detachLast();
+  releaseFrame(sub, frame);
+  return 1;
 }
 
 int callBuiltin(Interpreter& in, const BuiltinEntry& entry, TokenNote* note, Variable& destination,
@@ -303,7 +289,7 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
       note->calleeIsBuiltin = !sub;
     }
   }
-  if (sub) return callScriptSubroutine(in, *sub, destination);
+  if (sub) return callScriptSubroutine(in, *sub, destination, scratch);
   if (!builtin) {
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name);
     return 0;
@@ -328,13 +314,10 @@ int DeclareSubroutine(Interpreter& in) {
   }
   lx.nextToken();
   while (lx.code() == TK_IDENTIFIER) {
-    Parameter* p = new Parameter();
-    if (!p) return outOfMemory(in);
-    sub->parameters.append(p);
-    if (!p->setName(lx.text())) return outOfMemory(in);
+    if (!sub->addLocalName(lx.text().c_str())) return outOfMemory(in);
     if (lx.nextToken() == TK_COMMA) lx.nextToken();
   }
-  sub->parameterCount = (i16)sub->parameters.count();
+  sub->parameterCount = (i16)sub->localNames.count();
   if (lx.code() != TK_RPAREN) {
     reportErrorHere(in, ERR_EXPECTED, ")");
     return 0;

@@ -57,11 +57,40 @@ int endOfCondition(Interpreter& in) {
   return ExpectEndOfStatement(in);
 }
 
-// A condition, then THEN or the end of the line, then nothing more.
-int readCondition(Interpreter& in, ExpressionValue& value) {
+// The slot of the token after the current one (the first of a condition
+// after its keyword), -1 when unknown.
+i32 slotAfterCurrent(Lexer& lx) {
+  const Lexer::CachedToken* t = lx.currentCached();
+  const Lexer::CachedToken* after = t ? lx.cachedAfter(t) : nullptr;
+  return after ? (i32)after->slot : -1;
+}
+
+// A condition and the rest of its statement: THEN or the end of the line
+// when `then`, else the end of the line; then nothing more. The condition
+// starts at slot or position `at` (-1 when unknown): when a run from there
+// ended at a line end before, and its value is an integer all through, it
+// is taken from the condition's note without reading its tokens.
+int readCondition(Interpreter& in, ExpressionValue& value, i32 at, bool then) {
+  Lexer& lx = in.reader();
+  TokenNote* note = at >= 0 ? NoteOfSlot(in, at) : nullptr;
+  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
+  i32 known;
+  if (note && note->conditionEnd && frame && FlatIntegers(*frame, *note->flat, known)) {
+    value.setInt(known);
+    lx.takeCached(note->conditionEnd);
+    return 1;
+  }
+  const u32 generation = lx.cacheGeneration();
   if (!EvalExpressionValue(in, value)) return 0;
-  in.reader().nextToken();
-  return endOfCondition(in);
+  if (then) {
+    lx.nextToken();
+    if (!endOfCondition(in)) return 0;
+  } else if (!ExpectEndOfStatement(in)) {
+    return 0;
+  }
+  if (note && note->flat && generation == lx.cacheGeneration() && lx.code() == TK_EOL)
+    note->conditionEnd = lx.currentCached();
+  return 1;
 }
 
 void popLoop(Interpreter& in) { in.loopStack.remove(in.loopStack.last()); }
@@ -193,12 +222,12 @@ int ExecIf(Interpreter& in) {
   // The conditions of an IF block are evaluated into one value, so an
   // ELSEIF's empty operand "()" sees the condition before it.
   ExpressionValue value;
-  int ok = readCondition(in, value);
+  int ok = readCondition(in, value, slotAfterCurrent(in.reader()), true);
   if (!ok || IsTrue(value)) return ok;
   for (;;) {
     switch (nextBranch(in)) {
       case TK_ELSEIF:
-        if (!readCondition(in, value)) return 0;
+        if (!readCondition(in, value, slotAfterCurrent(in.reader()), true)) return 0;
         if (IsTrue(value)) return 1;
         break;
       case TK_ELSE:
@@ -223,9 +252,9 @@ int SkipToEndIf(Interpreter& in) {
 namespace {
 // The condition of a WHILE loop, read from where its frame points: the body
 // runs when it holds, else the loop is passed over and its frame goes.
-int whileTurn(Interpreter& in) {
+int whileTurn(Interpreter& in, const LoopFrame& frame) {
   ExpressionValue value;
-  if (!EvalExpressionValue(in, value) || !ExpectEndOfStatement(in)) return 0;
+  if (!readCondition(in, value, frame.position.filePos, false)) return 0;
   if (IsTrue(value)) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
 }
@@ -237,7 +266,7 @@ int ExecWhile(Interpreter& in) {
   if (!frame) return outOfMemory(in);
   in.loopStack.append(frame);
   in.reader().tell(frame->position);
-  return whileTurn(in);
+  return whileTurn(in, *frame);
 }
 
 int ExecWend(Interpreter& in) {
@@ -247,7 +276,7 @@ int ExecWend(Interpreter& in) {
     return 0;
   }
   in.reader().seek(frame->position);
-  return whileTurn(in);
+  return whileTurn(in, *frame);
 }
 
 namespace {
@@ -339,7 +368,13 @@ int ExecFor(Interpreter& in) {
 // A counter that no longer exists (a member deleted by an assignment to its
 // parent) ends the loop: execution goes on after this NEXT.
 int ExecNext(Interpreter& in) {
-  if (!ExpectEndOfStatement(in)) return 0;
+  // NEXT alone on its line: its line end is read only when reading goes on
+  // after it (a loop that goes round reads from its start).
+  Lexer& lx = in.reader();
+  Lexer::CachedToken* t = lx.currentCached();
+  Lexer::CachedToken* lineEnd = t ? lx.cachedAfter(t) : nullptr;
+  if (lineEnd && lineEnd->code != TK_EOL) lineEnd = nullptr;
+  if (!lineEnd && !ExpectEndOfStatement(in)) return 0;
   ForFrame* frame = static_cast<ForFrame*>(FindLoop(in, LoopFrame::kFor));
   if (!frame) {
     reportErrorHere(in, ERR_NEXT_WITHOUT_FOR);
@@ -347,10 +382,11 @@ int ExecNext(Interpreter& in) {
   }
   Variable* counter = frame->counter();
   if (!counter) {
+    if (lineEnd) lx.takeCached(lineEnd);
     popLoop(in);
     return 1;
   }
-  in.reader().seek(frame->position);
+  lx.seek(frame->position);
   counter->add(frame->step);
   if (counter->asInt() <= frame->limit.asInt()) return 1;
   return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");

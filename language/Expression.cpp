@@ -470,58 +470,62 @@ EVAL_INLINE bool isPlainInteger(const Variable& v) {
   return v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment();
 }
 
-// A flat form whose values are plain integers all through, computed on
-// machine integers alone: false, with nothing changed, at any other value, a
-// divisor 0, a name not yet found in this call or an element not yet made,
-// for the general run to start again.
-bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out);
-
-EVAL_INLINE bool runIntegers(Eval& e, const FlatExpression& f, i32& out) {
-  i32 stack[FlatExpression::kMaxDepth];
-  int n = -1;
-  for (const FlatExpression::Op* op = f.ops; op != f.ops + f.count; ++op) {
-    Variable* var;
-    switch (op->kind) {
-      case FlatExpression::kInteger:
-        stack[++n] = op->value;
-        break;
-      case FlatExpression::kText:
-        return false;
-      case FlatExpression::kName:
-        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var)) return false;
-        stack[++n] = var->intValue();
-        break;
-      case FlatExpression::kElement: {
-        i32 index;
-        if (!runIntegersOf(e, *op->index, index) || !(var = NotedVariable(*op->note, *e.frame)) ||
-            !var->plainIntegerElement(index, index))
-          return false;
-        stack[++n] = index;
-        break;
-      }
-      case FlatExpression::kNegate:
-        stack[n] = wrapNeg(stack[n]);
-        break;
-      case FlatExpression::kOperator:
-        if (!applyIntegers(op->code, stack[n - 1], stack[n])) return false;
-        --n;
-        break;
-      case FlatExpression::kOperatorInteger:
-        if (!applyIntegers(op->code, stack[n], op->value)) return false;
-        break;
-      case FlatExpression::kOperatorName:
-        if (!(var = NotedVariable(*op->note, *e.frame)) || !isPlainInteger(*var) ||
-            !applyIntegers(op->code, stack[n], var->intValue()))
-          return false;
-        break;
-    }
-  }
-  out = stack[0];
+// A noted name's variable as a plain integer.
+EVAL_INLINE bool plainIntegerName(const FlatExpression::Op& op, CallFrame& frame, i32& out) {
+  Variable* var = NotedVariable(*op.note, frame);
+  if (!var || !isPlainInteger(*var)) return false;
+  out = var->intValue();
   return true;
 }
 
-__attribute__((noinline)) bool runIntegersOf(Eval& e, const FlatExpression& f, i32& out) {
-  return runIntegers(e, f, out);
+// The value on top of the stack is kept in `top`, the ones below it in
+// `below`.
+EVAL_INLINE bool runIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
+  i32 below[FlatExpression::kMaxDepth];
+  i32 top = 0;
+  int n = -1;  // the index of the value below `top`
+  const FlatExpression::Op* const end = f.ops + f.count;
+  for (const FlatExpression::Op* op = f.ops; op != end; ++op) {
+    i32 w;
+    switch (op->kind) {
+      case FlatExpression::kInteger:
+        below[++n] = top;
+        top = op->value;
+        continue;
+      case FlatExpression::kText:
+        return false;
+      case FlatExpression::kName:
+        if (!plainIntegerName(*op, frame, w)) return false;
+        below[++n] = top;
+        top = w;
+        continue;
+      case FlatExpression::kElement: {
+        Variable* var;
+        if (!FlatIntegers(frame, *op->index, w) || !(var = NotedVariable(*op->note, frame)) ||
+            !var->plainIntegerElement(w, w))
+          return false;
+        below[++n] = top;
+        top = w;
+        continue;
+      }
+      case FlatExpression::kNegate:
+        top = wrapNeg(top);
+        continue;
+      case FlatExpression::kOperator:
+        w = top;
+        top = below[n--];
+        break;
+      case FlatExpression::kOperatorInteger:
+        w = op->value;
+        break;
+      default:  // kOperatorName
+        if (!plainIntegerName(*op, frame, w)) return false;
+        break;
+    }
+    if (!applyIntegers(op->code, top, w)) return false;
+  }
+  out = top;
+  return true;
 }
 
 // The variable a name of a flat form names, read into `v`.
@@ -536,7 +540,7 @@ int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   i32 value;
-  if (!runIntegers(e, f, value)) return runFlatValues(e, f, target, nested);
+  if (!runIntegers(*e.frame, f, value)) return runFlatValues(e, f, target, nested);
   target.setInt(value);
   if (!nested) e.lx.takeCached(f.end);
   return 1;
@@ -686,6 +690,10 @@ bool ExpressionRunsNoCall(Interpreter& in) {
   const i32 slot = lx.tokenSlot();
   TokenNote* const* notes = slot >= 0 && in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
   return notes && notes[slot] && notes[slot]->flat;
+}
+
+__attribute__((noinline)) bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
+  return runIntegers(frame, f, out);
 }
 
 int IsTrue(const ExpressionValue& value) {

@@ -4,6 +4,7 @@
 #include "core/Variable.h"
 #include "language/Expression.h"
 #include "language/Statements.h"
+#include "language/Subroutine.h"
 #include "language/Temporaries.h"
 #include "runner/CallFrame.h"
 #include "runner/Interpreter.h"
@@ -60,11 +61,26 @@ bool appendIndex(String& text, const String& index) {
   return text.length() == before + n + 2;
 }
 
-// A local of the running call, else a global, else a new local.
-Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* name) {
-  Variable* v = static_cast<Variable*>(frame.locals.findByName(name));
-  if (!v) v = static_cast<Variable*>(in.globals.findByName(name));
-  if (!v) v = findOrCreate(in, frame.locals, name);
+// A local of the running call, else a global, else a new local; `slot`
+// gets the local's slot, -1 for a global. Every global is defined before the
+// first subroutine is declared, so a name's variable ready in a kept frame
+// is never one a global would take.
+Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* name, i32& slot) {
+  slot = -1;
+  Subroutine* sub = static_cast<Subroutine*>(const_cast<void*>(frame.owner));
+  if (!sub) {  // not the frame of a subroutine: its locals go by name
+    Variable* v = static_cast<Variable*>(frame.locals.findByName(name));
+    if (!v) v = static_cast<Variable*>(in.globals.findByName(name));
+    return v ? v : findOrCreate(in, frame.locals, name);
+  }
+  LocalName* local = static_cast<LocalName*>(sub->localNames.findByName(name));
+  Variable* v = local ? frame.slot(local->slot) : nullptr;
+  if (!v && (v = static_cast<Variable*>(in.globals.findByName(name)))) return v;
+  if (!v && (!(local = local ? local : sub->addLocalName(name)) || !(v = frame.makeSlot(local->slot)))) {
+    outOfMemory(in);
+    return nullptr;
+  }
+  slot = local->slot;
   return v;
 }
 
@@ -222,8 +238,9 @@ int ResolveVariable(Interpreter& in, const char* s, i32 n, Variable*& out) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   if (!frame) return 0;
   i32 stop = componentEnd(s, n);
+  i32 slot;
   if (stop < 0) {  // a plain name (no member, no index) is its own head
-    Variable* v = lookupOrCreateLocal(in, *frame, s);
+    Variable* v = lookupOrCreateLocal(in, *frame, s, slot);
     if (!v) return 0;
     out = v;
     return 1;
@@ -234,7 +251,7 @@ int ResolveVariable(Interpreter& in, const char* s, i32 n, Variable*& out) {
   }
   HeadText head;
   if (!head.set(s, stop)) return outOfMemory(in);
-  Variable* v = lookupOrCreateLocal(in, *frame, head.c_str());
+  Variable* v = lookupOrCreateLocal(in, *frame, head.c_str(), slot);
   if (!v) return 0;
   return ResolveMembers(in, *v, s + (s[stop] == '.' ? stop + 1 : stop), out);
 }
@@ -279,18 +296,14 @@ int resolveName(Interpreter& in, const char* name, TokenNote* note, Variable*& o
   i32 n = 0;
   while (name[n]) ++n;
   if (componentEnd(name, n) >= 0) return ResolveVariable(in, name, n, out);
-  out = lookupOrCreateLocal(in, *frame, name);
+  i32 slot;
+  out = lookupOrCreateLocal(in, *frame, name, slot);
   if (!out) return 0;
   if (note) {
+    note->owner = slot >= 0 ? frame->owner : nullptr;
+    note->slot = slot;
     note->frameSerial = frame->serial;
     note->target = out;
-    i16 i = 0;
-    for (ListNode* v = frame->locals.first(); v && i < frame->parameterCount; v = v->next, ++i) {
-      if (v == out) {
-        note->parameterIndex = i;
-        break;
-      }
-    }
   }
   return 1;
 }

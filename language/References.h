@@ -70,15 +70,16 @@ inline int ReadReferenceOfName(Interpreter& in, NameReference& ref) {
 // Finds (or makes) the variable `ref` names. A call frame must exist.
 int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out);
 // The variable a bare name's note gives in the call `frame`: the one it
-// named there before, or the parameter it names in every call; else null.
+// named in this call before, or the local of its slot when the call has
+// made it; else null.
 inline Variable* NotedVariable(TokenNote& note, CallFrame& frame) {
   if (note.frameSerial == frame.serial) return note.target;
-  if (note.parameterIndex < 0 || note.parameterIndex >= frame.parameterCount) return nullptr;
-  ListNode* n = frame.locals.first();
-  for (i16 i = 0; i < note.parameterIndex; ++i) n = n->next;
-  note.frameSerial = frame.serial;
-  note.target = static_cast<Variable*>(n);
-  return note.target;
+  Variable* v = note.owner == frame.owner ? frame.slot(note.slot) : nullptr;
+  if (v) {
+    note.frameSerial = frame.serial;
+    note.target = v;
+  }
+  return v;
 }
 // The variable a bare name without dots names in the running call, found
 // through its note when it has one (and noted there).

@@ -4,6 +4,7 @@
 #include "language/Calls.h"
 #include "language/ControlFlow.h"
 #include "language/Expression.h"
+#include "language/FlatExpression.h"
 #include "language/References.h"
 #include "language/Subroutine.h"
 #include "language/Temporaries.h"
@@ -34,9 +35,62 @@ struct BodyRecord : HeapObject {
 };
 RecordPool<BodyRecord> gBodyRecords;
 
-// identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
-int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+// The flat form of the expression that starts with token `t`, if it has one.
+const FlatExpression* flatFormAt(Interpreter& in, const Lexer::CachedToken* t) {
+  TokenNote* note = t ? NoteOfSlot(in, (i32)t->slot) : nullptr;
+  return note ? note->flat : nullptr;
+}
+
+// After an assignment read from its tokens, `name` its first: its index and
+// right side noted in the name's note when they have flat forms.
+void noteAssignment(Interpreter& in, const Lexer::CachedToken* name, const NameReference& ref) {
   Lexer& lx = in.reader();
+  if (!name || !ref.note || ref.whole || ref.generation != lx.cacheGeneration()) return;
+  const Lexer::CachedToken* t = lx.cachedAfter(name);
+  const FlatExpression* index = nullptr;
+  if (ref.element[0]) {
+    if (!ref.elementHashKnown || !t || !(index = flatFormAt(in, lx.cachedAfter(t))) ||
+        index->end->code != TK_RBRACKET)
+      return;
+    t = lx.cachedAfter(index->end);
+  }
+  if (!t || t->code != TK_EQ) return;
+  const FlatExpression* value = flatFormAt(in, lx.cachedAfter(t));
+  if (!value) return;
+  ref.note->assignedIndex = index;
+  ref.note->assigned = value;
+}
+
+// An assignment run from its note: with its target found in this call,
+// integer values all through and a target that takes an integer as it is,
+// done as the general route would do it, without reading its tokens; else
+// false with nothing changed (but the body's scratch value, which the
+// general route sets again).
+bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note) {
+  CallFrame& frame = *body.frame;
+  Variable* v = NotedVariable(note, frame);
+  i32 index = 0, value;
+  if (!v || (note.assignedIndex && !FlatIntegers(frame, *note.assignedIndex, index)) ||
+      !FlatIntegers(frame, *note.assigned, value))
+    return false;
+  if (note.assignedIndex) {
+    body.scratch.setInt(value);
+    if (v->writeElement(index, body.scratch) != Variable::kElementInRun) return false;
+  } else {
+    if (v->isConstant() || v->hasMembers() || v->attachment()) return false;
+    v->setInt(value);
+    body.scratch.setInt(value);
+  }
+  Lexer& lx = in.reader();
+  lx.takeCached(note.assigned->end);
+  lx.ungetToken();
+  return true;
+}
+
+// identifier statement -> label ":" | reference "(" arguments ")" | reference "=" expression
+__attribute__((noinline)) int readIdentifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+  Lexer& lx = in.reader();
+  const Lexer::CachedToken* first = lx.currentCached();
   NameReference ref;
   if (!ReadReferenceOfName(in, ref)) return 0;
   switch (lx.code()) {
@@ -54,14 +108,23 @@ int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
       // run a call that drops the token cache its text is in.
       Variable* v = KnownVariable(in, ref);
       if (!v && !ref.keepName()) break;
-      if (!EvalExpression(in, body.scratch, 1)) return 0;
-      return AssignReference(in, ref, v, body.scratch);
+      if (!EvalExpression(in, body.scratch, 1) || !AssignReference(in, ref, v, body.scratch)) return 0;
+      if (ref.note && !ref.note->assigned) noteAssignment(in, first, ref);
+      return 1;
     }
     default:
       reportErrorHere(in, ERR_SYNTAX);
       return 0;
   }
   return outOfMemory(in);
+}
+
+// An identifier statement, from its note when it is an assignment that ran
+// before.
+int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+  TokenNote* note = NameNote(in);
+  if (note && note->assigned && assignFromNote(in, body, *note)) return 1;
+  return readIdentifierStatement(in, body, wasLabel);
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {
@@ -154,7 +217,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
           good = gotoStatement(in, sub);
           break;
         case TK_RETURN:
-          if (!EvalExpression(in, body->frame->result, 0) || !ExpectEndOfStatement(in)) {
+          if (!EvalExpression(in, *body->frame->resultTarget, 0) || !ExpectEndOfStatement(in)) {
             good = 0;
             break;
           }

@@ -6,18 +6,39 @@
 
 namespace zarn {
 
-class Parameter : public NamedObject {};
+// A name its calls use for a local variable: the slot of that variable in
+// every frame of a call of the subroutine (CallFrame::slots).
+class LocalName : public NamedObject {
+ public:
+  i32 slot = 0;
+};
 
 class Subroutine : public NamedObject {
  public:
   SourcePosition bodyPosition;  // the start of the line after the header
-  ObjectList parameters;        // Parameter, in declaration order
-  ObjectList labels;            // Label, in the order of the body
+  // LocalName, by slot: the parameters in declaration order, then the other
+  // locals in the order a call first made them.
+  ObjectList localNames;
+  // A name at the next slot; null when memory runs out.
+  LocalName* addLocalName(const char* name) {
+    LocalName* local = new LocalName();
+    if (!local || !local->setName(name)) {
+      delete local;
+      return nullptr;
+    }
+    local->slot = localNames.count();
+    return localNames.append(local) ? local : nullptr;
+  }
+  ObjectList labels;  // Label, in the order of the body
   i16 parameterCount = 0;
-  // CallFrame: frames of finished calls, their parameters in place, named
-  // and empty, kept for the next calls (a recursion reuses them level by
-  // level).
-  ObjectList spareFrames;
+  ~Subroutine() override {
+    while (spareFrameCount > 0) delete spareFrames[--spareFrameCount];
+  }
+  // Frames of finished calls, their variables in place and empty, kept for
+  // the next calls (a recursion reuses them level by level).
+  static constexpr i32 kKeptFrames = 64;
+  CallFrame* spareFrames[kKeptFrames];
+  i32 spareFrameCount = 0;
 };
 
 }  // namespace zarn

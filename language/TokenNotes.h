@@ -21,7 +21,11 @@ struct FlatArguments;
 
 struct TokenNote : HeapObject {
   ~TokenNote();
-  // A bare name: the variable it named in the call with this frame serial.
+  // A bare name: the slot of the local it names in every call of `owner`
+  // (the subroutine whose body holds it); or the variable (a global) it
+  // named in the call with this frame serial.
+  const void* owner = nullptr;
+  i32 slot = -1;
   u64 frameSerial = 0;
   Variable* target = nullptr;
   // The subroutine or built-in a call of the name reaches.
@@ -29,9 +33,6 @@ struct TokenNote : HeapObject {
   // A scan for the close of a block from this position (`scanOpen` names
   // its open keyword, 0 none yet): the position before the token it ended at.
   SourcePosition scanEnd;
-  // A name that is a parameter is the same parameter in every call of the
-  // subroutine whose body holds it: its index among the locals.
-  i16 parameterIndex = -1;
   bool calleeIsBuiltin = false;
   TokenCode scanOpen = 0;
   // An expression that starts here: its flat form (owned), or whether it was
@@ -40,6 +41,14 @@ struct TokenNote : HeapObject {
   bool notFlat = false;
   // A call of this name whose arguments all have flat forms: they (owned).
   FlatArguments* arguments = nullptr;
+  // A statement that starts with this name and assigns to it (or to its
+  // element, by an index that has a flat form: `assignedIndex`) a right side
+  // with a flat form (`assigned`, whose end is where the statement goes on).
+  const FlatExpression* assigned = nullptr;
+  const FlatExpression* assignedIndex = nullptr;
+  // A condition (IF, ELSEIF, WHILE) that starts here and has a flat form:
+  // the line end its statement ended at.
+  Lexer::CachedToken* conditionEnd = nullptr;
 };
 
 // The notes of one interpreter (Interpreter::notes owns them).

@@ -1,36 +1,64 @@
 // The records the runner keeps in its lists: call frames and labels.
 #pragma once
+#include "core/Memory.h"
 #include "core/Variable.h"
 #include "lexer/SourcePosition.h"
 
 namespace zarn {
 
-// One active call of a script subroutine: `locals` holds its parameters in
-// order and then the variables its body creates. `result` receives the
-// value the call gives back.
+// One active call of a script subroutine: its locals are in `slots`.
+// `result` receives the value the call gives back. A built-in body called
+// while no built-in call runs (as the unit tests call them) finds its
+// arguments, in order, in the current frame's `locals`.
 class CallFrame : public ListNode {
  public:
   CallFrame() : serial(++lastSerial) {}
+  ~CallFrame() override {
+    for (i32 i = 0; i < slotCount; ++i) delete slots[i];
+    memFree(slots);
+  }
   ObjectList locals;
+  // The subroutine whose call this is, null for a built-in: its local names
+  // number the slots.
+  const void* owner = nullptr;
+  // The call's local variables by slot; null where the call has made none.
+  // The parameters have the first slots. A kept frame keeps them, emptied.
+  Variable** slots = nullptr;
+  i32 slotCount = 0;
   Variable result;
+  // Where the call's value goes: `result`, or the caller's destination
+  // itself.
+  Variable* resultTarget = &result;
+  // Where the caller reads on when a script subroutine returns.
+  SourcePosition returnPosition;
   // Number of open loops when the call began: loops the call leaves open
   // (by RETURN, END SUB or a GOTO out of them) are retired when it ends.
   i32 loopBase = 0;
-  // The number of parameters at the head of `locals` (script subroutines).
-  i16 parameterCount = 0;
-  // Unique for every call: names remembered for one call (in the token
-  // cache) are not used for another that reuses the frame or its memory.
+  // Unique for every call: what a name meant in one call (a global) is not
+  // taken for another that reuses the frame or its memory.
   u64 serial;
   static u64 lastSerial;
 
-  // Makes a used frame (out of every list) as good as a new one, for the
-  // next call.
-  void reset() {
-    locals.clear();
-    result.setEmpty();
-    loopBase = 0;
-    parameterCount = 0;
-    serial = ++lastSerial;
+  Variable* slot(i32 i) const { return (u32)i < (u32)slotCount ? slots[i] : nullptr; }
+  // The variable of slot i, made empty when missing; null when memory runs
+  // out.
+  Variable* makeSlot(i32 i) {
+    if (i >= slotCount && !growSlots(i + 1)) return nullptr;
+    if (!slots[i]) slots[i] = new Variable(false);
+    return slots[i];
+  }
+
+ private:
+  bool growSlots(i32 count) {
+    i32 room = slotCount * 2;
+    if (room < count) room = count;
+    Variable** grown = static_cast<Variable**>(memAlloc((size_t)room * sizeof(Variable*)));
+    if (!grown) return false;
+    for (i32 i = 0; i < room; ++i) grown[i] = i < slotCount ? slots[i] : nullptr;
+    memFree(slots);
+    slots = grown;
+    slotCount = room;
+    return true;
   }
 };
 

@@ -144,6 +144,7 @@ int runScript(Interpreter& in, char** vector, int count) {
     reportError(in, ERR_SUB_NOT_FOUND, kNoLine, "main");
     return 0;
   }
+  frame->owner = main;
   lx.seek(main->bodyPosition);
   u16 savedScreen = textScreenEnabled;
   u16 savedBreak = breakEnabled;

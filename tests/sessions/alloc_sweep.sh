@@ -120,9 +120,27 @@ sub main()
 end sub
 EOF
 
+# Locals first made at different depths of a recursion, whose frames are
+# then reused by a second one.
+cat > locals.zsc <<'EOF'
+sub walk(n)
+  if n > 0 then
+    below = walk(n - 1)
+  end if
+  if n = 2 then
+    late = "deep"
+  end if
+  mine = n
+  return below # mine # late
+end sub
+sub main()
+  printl(walk(4), " ", walk(4))
+end sub
+EOF
+
 # The loops again behind a pcode directive, scrambled (with the tool, when
 # the test is given it).
-scripts="values flow files"
+scripts="values flow files locals"
 if [ -n "${2:-}" ] && [ -x "$2" ]; then
   { echo 'pcode "+Sweep"'; cat flow.zsc; } > hidden.plain
   "$2" hidden.plain hidden.zsc && scripts+=" hidden"

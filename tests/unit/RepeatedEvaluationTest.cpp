@@ -245,6 +245,48 @@ TEST(RepeatedEvaluation, ReadsTheNewTextAfterExecRewritesTheScript) {
   EXPECT_EQ(h.run("T.ZSC"), "old 1\nold 2\nold 3\nnew 8\nnew 10\nnew 12\n");
 }
 
+// A subroutine's locals are numbered by name, its names' notes by the text:
+// after exec rewrites the script between two calls, the next calls run the
+// new body, whose names are made in another order (and one not at all),
+// each with its own variable.
+TEST(RepeatedEvaluation, CallsRunTheNewBodyAfterExecRewritesTheScript) {
+  ScriptHarness h;
+  const char* const head =
+      "sub main()\r\n"
+      "  for k = 1 to 4\r\n"
+      "    printl(f(k))\r\n"
+      "    if k = 2\r\n"
+      "      r = exec(\"REWRITE.ZSC\")\r\n"
+      "    end if\r\n"
+      "  next\r\n"
+      "end sub\r\n"
+      "sub f(n)\r\n";
+  h.putFile("T.ZSC", std::string(head) +
+                         "  a = n * 10\r\n"
+                         "  b = a + 1\r\n"
+                         "  return a # \",\" # b # \",\" # c\r\n"
+                         "end sub\r\n");
+  h.putFile("REWRITE.ZSC",
+            "sub main()\n"
+            "  h = open(\"T.ZSC\", \"in-out-trunc\")\n"
+            "  writel(h, \"sub main()\")\n"
+            "  writel(h, \"  for k = 1 to 4\")\n"
+            "  writel(h, \"    printl(f(k))\")\n"
+            "  writel(h, \"    if k = 2\")\n"
+            "  writel(h, \"      r = exec(^\"REWRITE.ZSC^\")\")\n"
+            "  writel(h, \"    end if\")\n"
+            "  writel(h, \"  next\")\n"
+            "  writel(h, \"end sub\")\n"
+            "  writel(h, \"sub f(n)\")\n"
+            "  writel(h, \"  c = n * 20\")\n"
+            "  writel(h, \"  a = c + 2\")\n"
+            "  writel(h, \"  return a # ^\",^\" # b # ^\",^\" # c\")\n"
+            "  writel(h, \"end sub\")\n"
+            "  close(h)\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "10,11,\n20,21,\n62,,60\n82,,80\n");
+}
+
 // After a short-path expression the reader stands where the general path
 // leaves it: THEN, TO, commas, brackets and closing parentheses follow.
 TEST(RepeatedEvaluation, LeavesTheRestOfTheStatementToRead) {
