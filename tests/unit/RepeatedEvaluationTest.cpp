@@ -138,6 +138,56 @@ TEST(RepeatedEvaluation, FollowsElementIndexesThatChangeType) {
   EXPECT_EQ(h.run("T.ZSC"), "1 41\n2 51\n2 61\nx 71\n2 61\n2.5 25\n2 61\n1 2\n");
 }
 
+// A call's names are found through their notes from the second call on
+// (the same call or another frame of the pool, by slot): every call of the
+// body prints what its first, uncached, call printed, for every kind of
+// name: parameters (one named like a global), locals made before and after
+// they are read, members, elements, a name made through a member or an
+// element reference, a FOR counter, a global and a constant.
+TEST(RepeatedEvaluation, CallsGiveWhatTheirFirstCallGives) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "const LIMIT = 3\n"
+            "global g = 5\n"
+            "sub main()\n"
+            "  for k = 1 to 4\n"
+            "    printl(body(k, \"t\", 0) # \"|\" # nest(2))\n"
+            "  next\n"
+            "  printl(g)\n"
+            "end sub\n"
+            "sub body(p, g, unused)\n"
+            "  out = p # g # unused # before\n"
+            "  before = p * 2\n"
+            "  rec.x = before + LIMIT\n"
+            "  list[p] = rec.x\n"
+            "  made.by.path = list[p] + 1\n"
+            "  cells[1].v = made.by.path\n"
+            "  for i = 1 to p\n"
+            "    sum = sum + i\n"
+            "  next\n"
+            "  return out # \" \" # before # \" \" # rec.x # \" \" # list[p] # \" \" # cells[1].v # \" \" # sum # \" \" # i\n"
+            "end sub\n"
+            "sub nest(n)\n"
+            "  if n > 0\n"
+            "    inner = nest(n - 1)\n"
+            "  end if\n"
+            "  g = g + 1\n"
+            "  return inner # n # g\n"
+            "end sub\n");
+  std::string expected;
+  int g = 5;
+  for (int k = 1; k <= 4; ++k) {
+    const int before = k * 2, x = before + 3, sum = k * (k + 1) / 2;
+    expected += std::to_string(k) + "t0 " + std::to_string(before) + " " + std::to_string(x) + " " +
+                std::to_string(x) + " " + std::to_string(x + 1) + " " + std::to_string(sum) + " " +
+                std::to_string(k + 1) + "|";
+    for (int n = 0; n <= 2; ++n) expected += std::to_string(n) + std::to_string(++g);
+    expected += "\n";
+  }
+  expected += std::to_string(g) + "\n";
+  EXPECT_EQ(h.run("T.ZSC"), expected);
+}
+
 // An argument that begins with an empty operand "()" gives the argument
 // before it again, in calls of built-ins and of subroutines alike; the
 // first argument has none before it.
