@@ -19,6 +19,7 @@
 namespace zarn {
 
 class Interpreter;
+struct FlatExpression;
 
 #define EVAL_INLINE inline __attribute__((always_inline))
 
@@ -92,6 +93,19 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // A required expression evaluated into `value`, which it starts from (an
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
+
+// EvalExpressionValue for `view` non-null: a value that is a plain text
+// variable may be given as `*view`, that variable itself, for a reader that
+// is done with it before anything can change it (`value` is then untouched).
+int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view);
+// EvalArgument for an expression whose flat form is `form`, with the token
+// before it current; leaves the token after it current. Only while a call
+// runs (a call frame exists).
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
+                     const Variable** view);
+// Whether the expression whose first token is current (or pushed back) is
+// known to run no call.
+bool ExpressionRunsNoCall(Interpreter& in);
 
 int IsTrue(const Variable& value);
 int IsTrue(const ExpressionValue& value);

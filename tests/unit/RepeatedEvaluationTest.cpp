@@ -75,6 +75,7 @@ const std::vector<std::string> kExpressions = {
     // what only the general evaluator does: texts, reals, members, empty
     // operands, elements, calls, unset names
     "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
+    "s # \"x\" # a", "s = \"12\"", "\"3\" * a", "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
     "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
     // elements: found, missing (made on the first run), longer references
     "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
@@ -273,6 +274,56 @@ TEST(RepeatedEvaluation, FollowsElementIndexesThatChangeType) {
   EXPECT_EQ(h.run("T.ZSC"), "1 41\n2 51\n2 61\nx 71\n2 61\n2.5 25\n2 61\n1 2\n");
 }
 
+// A call's names are found through their notes from the second call on
+// (the same call or another frame of the pool, by slot): every call of the
+// body prints what its first, uncached, call printed, for every kind of
+// name: parameters (one named like a global), locals made before and after
+// they are read, members, elements, a name made through a member or an
+// element reference, a FOR counter, a global and a constant.
+TEST(RepeatedEvaluation, CallsGiveWhatTheirFirstCallGives) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "const LIMIT = 3\n"
+            "global g = 5\n"
+            "sub main()\n"
+            "  for k = 1 to 4\n"
+            "    printl(body(k, \"t\", 0) # \"|\" # nest(2))\n"
+            "  next\n"
+            "  printl(g)\n"
+            "end sub\n"
+            "sub body(p, g, unused)\n"
+            "  out = p # g # unused # before\n"
+            "  before = p * 2\n"
+            "  rec.x = before + LIMIT\n"
+            "  list[p] = rec.x\n"
+            "  made.by.path = list[p] + 1\n"
+            "  cells[1].v = made.by.path\n"
+            "  for i = 1 to p\n"
+            "    sum = sum + i\n"
+            "  next\n"
+            "  return out # \" \" # before # \" \" # rec.x # \" \" # list[p] # \" \" # cells[1].v # \" \" # sum # \" \" # i\n"
+            "end sub\n"
+            "sub nest(n)\n"
+            "  if n > 0\n"
+            "    inner = nest(n - 1)\n"
+            "  end if\n"
+            "  g = g + 1\n"
+            "  return inner # n # g\n"
+            "end sub\n");
+  std::string expected;
+  int g = 5;
+  for (int k = 1; k <= 4; ++k) {
+    const int before = k * 2, x = before + 3, sum = k * (k + 1) / 2;
+    expected += std::to_string(k) + "t0 " + std::to_string(before) + " " + std::to_string(x) + " " +
+                std::to_string(x) + " " + std::to_string(x + 1) + " " + std::to_string(sum) + " " +
+                std::to_string(k + 1) + "|";
+    for (int n = 0; n <= 2; ++n) expected += std::to_string(n) + std::to_string(++g);
+    expected += "\n";
+  }
+  expected += std::to_string(g) + "\n";
+  EXPECT_EQ(h.run("T.ZSC"), expected);
+}
+
 // An argument that begins with an empty operand "()" gives the argument
 // before it again, in calls of built-ins and of subroutines alike; the
 // first argument has none before it.
@@ -289,6 +340,65 @@ TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
             "  return a # \"/\" # b\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
+}
+
+// A built-in reads a text argument that is a bare name in place: the value
+// it sees is the one the argument had, also when a later argument runs a
+// call that changes or drops that variable, and when the call's value goes
+// to the same variable. Arguments past the fourth, and counts checked after
+// every argument ran.
+TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "GLOBAL G = \"global\"\n"
+            "GLOBAL P.s = \"member\"\n"
+            "sub main()\n"
+            "  for k = 1 to 3\n"
+            "    t = \"abcdef\"\n"
+            "    t = mid(t, k + 1)\n"
+            "    G = \"global\"\n"
+            "    P.s = \"member\"\n"
+            "    r = mid(G, change(k), 3) # \"/\" # mid(P.s, drop(), 3) # \"/\" # G # \"/\" # P\n"
+            "    printl(t, \" \", r, \" \", instr(t, t), left(t, len(t) - 1), \" \", pad(t, 5 + k, 2))\n"
+            "    printl(print(k, \"-\", 3, \"-\", 5, (), -(), \"-\", t))\n"
+            "  next\n"
+            "  printl(print(\"x\"), mid(t, 1, 1, (), -()))\n"
+            "end sub\n"
+            "sub change(k)\n"
+            "  G = k\n"
+            "  return 2\n"
+            "end sub\n"
+            "sub drop()\n"
+            "  P = 7\n"
+            "  return 1\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "bcdef lob/mem/1/7 1bcde  bcdef\n1-3-55-5-bcdef\n"
+            "cdef lob/mem/2/7 1cde    cdef\n2-3-55-5-cdef\n"
+            "def lob/mem/3/7 1de      def\n3-3-55-5-def\n"
+            "xError running script 'C:\\WORK\\T.ZSC' (line 13) : Wrong number of arguments to subroutine 'mid'.\r\n");
+}
+
+// A call whose arguments all have flat forms runs them from there on later
+// runs: values that change type, an argument count checked on every run,
+// and an error in an argument reported on its line.
+TEST(RepeatedEvaluation, BuiltinArgumentsFromFlatFormsFollowTheirValues) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  x = 2\n"
+            "  for k = 1 to 4\n"
+            "    printl(mid(\"abcdef\", x, 6 / (3 - k)), \" \", len(x), \" \", instr(\"a2.5b\", x), \"|\", argc())\n"
+            "    if k = 1\n"
+            "      x = \"2.5\"\n"
+            "    else\n"
+            "      x.y = 1\n"
+            "    end if\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "bcd 1 2|0\nbcdef 3 2|0\n"
+            "Error running script 'C:\\WORK\\T.ZSC' (line 4) : Divide by zero.\r\n");
 }
 
 // What is kept about a script belongs to one reading of its file: after a
@@ -319,38 +429,6 @@ TEST(RepeatedEvaluation, ReadsTheNewTextAfterExecRewritesTheScript) {
             "  close(h)\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "old 1\nold 2\nold 3\nnew 8\nnew 10\nnew 12\n");
-}
-
-// The same for the statements that run from their notes: an assignment to a
-// name and to an element, a WHILE condition read again at WEND and an IF
-// condition, all of the old text, have new ones after the rewrite.
-TEST(RepeatedEvaluation, StatementsReadTheNewTextAfterExecRewritesTheScript) {
-  ScriptHarness h;
-  const char* const lines[][2] = {{"sub main()", "sub main()"},
-                                  {"  for k = 1 to 6", "  for k = 1 to 6"},
-                                  {"    r = k * 1", "    r = k * 2"},
-                                  {"    c[1] = k + 0", "    c[1] = k + 5"},
-                                  {"    while r < 0", "    while r < 9"},
-                                  {"      r = r + 1", "      r = r + 1"},
-                                  {"    wend", "    wend"},
-                                  {"    if r > 0", "    if r > 8"},
-                                  {"      printl(\"old \", r, \" \", c[1])", "      printl(\"new \", r, \" \", c[1])"},
-                                  {"    end if", "    end if"},
-                                  {"    if k = 3", "    if k = 3"},
-                                  {"      r = exec(\"REWRITE.ZSC\")", "      r = exec(\"REWRITE.ZSC\")"},
-                                  {"    end if", "    end if"},
-                                  {"  next", "  next"},
-                                  {"end sub", "end sub"}};
-  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
-  for (const auto& line : lines) {
-    script += std::string(line[0]) + "\r\n";
-    std::string text = line[1];
-    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
-    rewrite += "  writel(h, \"" + text + "\")\n";
-  }
-  h.putFile("T.ZSC", script);
-  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
-  EXPECT_EQ(h.run("T.ZSC"), "old 1 1\nold 2 2\nold 3 3\nnew 9 9\nnew 10 10\nnew 12 11\n");
 }
 
 // A subroutine's locals are numbered by name, its names' notes by the text:
@@ -393,6 +471,38 @@ TEST(RepeatedEvaluation, CallsRunTheNewBodyAfterExecRewritesTheScript) {
             "  close(h)\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "10,11,\n20,21,\n62,,60\n82,,80\n");
+}
+
+// The same for the statements that run from their notes: an assignment to a
+// name and to an element, a WHILE condition read again at WEND and an IF
+// condition, all of the old text, have new ones after the rewrite.
+TEST(RepeatedEvaluation, StatementsReadTheNewTextAfterExecRewritesTheScript) {
+  ScriptHarness h;
+  const char* const lines[][2] = {{"sub main()", "sub main()"},
+                                  {"  for k = 1 to 6", "  for k = 1 to 6"},
+                                  {"    r = k * 1", "    r = k * 2"},
+                                  {"    c[1] = k + 0", "    c[1] = k + 5"},
+                                  {"    while r < 0", "    while r < 9"},
+                                  {"      r = r + 1", "      r = r + 1"},
+                                  {"    wend", "    wend"},
+                                  {"    if r > 0", "    if r > 8"},
+                                  {"      printl(\"old \", r, \" \", c[1])", "      printl(\"new \", r, \" \", c[1])"},
+                                  {"    end if", "    end if"},
+                                  {"    if k = 3", "    if k = 3"},
+                                  {"      r = exec(\"REWRITE.ZSC\")", "      r = exec(\"REWRITE.ZSC\")"},
+                                  {"    end if", "    end if"},
+                                  {"  next", "  next"},
+                                  {"end sub", "end sub"}};
+  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
+  for (const auto& line : lines) {
+    script += std::string(line[0]) + "\r\n";
+    std::string text = line[1];
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
+    rewrite += "  writel(h, \"" + text + "\")\n";
+  }
+  h.putFile("T.ZSC", script);
+  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "old 1 1\nold 2 2\nold 3 3\nnew 9 9\nnew 10 10\nnew 12 11\n");
 }
 
 // After a short-path expression the reader stands where the general path
