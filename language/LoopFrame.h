@@ -40,6 +40,8 @@ class ForFrame : public LoopFrame {
   ForFrame();
   ~ForFrame() override;
 
+  // As good as new, for the next FOR.
+  void reset();
   void setCounter(Variable* v);
   Variable* counter() const { return counter_; }
 
