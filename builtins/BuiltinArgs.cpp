@@ -3,15 +3,89 @@
 #include "language/References.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
+#include "core/Decimal.h"
 #include "core/ProcessState.h"
 
 namespace zarn {
 
+namespace {
+
+// Argument k to read: absent, a plain integer, or a variable (null for the
+// empty value).
+struct ArgumentValue {
+  bool present = false;
+  bool isInt = false;
+  i32 i = 0;
+  const Variable* v = nullptr;
+};
+
+ArgumentValue argumentValue(Interpreter& in, int k) {
+  ArgumentValue a;
+  const BuiltinCall* call = in.builtinCall;
+  if (!call) {
+    a.v = static_cast<Variable*>(currentFrame(in).locals.at(k));
+    a.present = a.v != nullptr;
+    return a;
+  }
+  if (k < 0 || k >= call->count) return a;
+  a.present = true;
+  if (k >= BuiltinCall::kHeld) {
+    a.v = static_cast<Variable*>(call->more->at(k - BuiltinCall::kHeld));
+    return a;
+  }
+  const BuiltinArgument& held = call->held[k];
+  if (held.view) {
+    a.v = held.view;
+  } else if (held.value.isInt) {
+    a.isInt = true;
+    a.i = held.value.i;
+  } else {
+    a.v = held.value.made();
+  }
+  return a;
+}
+
+}  // namespace
+
+Variable* argAt(Interpreter& in, int k) {
+  BuiltinCall* call = in.builtinCall;
+  if (!call) return static_cast<Variable*>(currentFrame(in).locals.at(k));
+  if (k < 0 || k >= call->count) return nullptr;
+  if (k >= BuiltinCall::kHeld) return static_cast<Variable*>(call->more->at(k - BuiltinCall::kHeld));
+  BuiltinArgument& held = call->held[k];
+  if (const Variable* viewed = held.view) {
+    held.view = nullptr;
+    if (!held.value.copy(*viewed)) return nullptr;
+  }
+  return held.value.var();
+}
+
+i32 argIntSlow(Interpreter& in, int k, i32 absent) {
+  ArgumentValue a = argumentValue(in, k);
+  if (!a.present) return absent;
+  if (a.isInt) return a.i;
+  return a.v ? a.v->asInt() : 0;
+}
+
 bool argText(Interpreter& in, int k, String& out) {
-  Variable* v = argAt(in, k);
-  bool ok = v ? v->toString(out) : out.assign("");
+  ArgumentValue a = argumentValue(in, k);
+  bool ok;
+  if (a.isInt) {
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = formatDecimal(a.i, end);
+    ok = out.assign(p, (i32)(end - p));
+  } else {
+    ok = a.v ? a.v->toString(out) : out.assign("");
+  }
   if (!ok) fail(in, ERR_OUT_OF_MEMORY);
   return ok;
+}
+
+const String* argString(Interpreter& in, int k, String& spare) {
+  ArgumentValue a = argumentValue(in, k);
+  if (a.v && a.v->type() == VT_STRING) return &a.v->text();
+  return argText(in, k, spare) ? &spare : nullptr;
 }
 
 namespace {

@@ -207,7 +207,9 @@ u16 bi_txoutch(Interpreter& in) {
 // with their top-left corner at (left, top); 1 if they were written.
 u16 bi_txputblock(Interpreter& in) {
   if (!textScreenEnabled) return 0;
-  Attachment* a = argAt(in, 0)->attachment();
+  Variable* given = argAt(in, 0);
+  if (!given) return fail(in, ERR_OUT_OF_MEMORY);
+  Attachment* a = given->attachment();
   if (!a || a->kind() != Attachment::kTextBlock) return fail(in, ERR_INVALID_ARGUMENT);
   const TextBlock& block = *static_cast<const TextBlock*>(a);
   int left = hasArg(in, 1) ? argInt16(in, 1) : block.left;

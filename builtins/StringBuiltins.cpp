@@ -52,10 +52,12 @@ u16 bi_oct(Interpreter& in) {
 }
 
 u16 bi_instr(Interpreter& in) {
-  String s, t;
-  if (!argText(in, 0, s) || !argText(in, 1, t)) return 0;
-  const char* hit = std::strstr(s.c_str(), t.c_str());
-  resultOf(in).setInt(hit ? (i32)(hit - s.c_str()) + 1 : 0);
+  String spareS, spareT;
+  const String* s = argString(in, 0, spareS);
+  const String* t = s ? argString(in, 1, spareT) : nullptr;
+  if (!t) return 0;
+  const char* hit = std::strstr(s->c_str(), t->c_str());
+  resultOf(in).setInt(hit ? (i32)(hit - s->c_str()) + 1 : 0);
   return 1;
 }
 
@@ -101,35 +103,39 @@ u16 bi_ucase(Interpreter& in) {
 }
 
 u16 bi_left(Interpreter& in) {
-  String s;
-  if (!argText(in, 0, s)) return 0;
+  String spare;
+  const String* s = argString(in, 0, spare);
+  if (!s) return 0;
   String part;
-  if (!left(s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
+  if (!left(*s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
   return textResult(in, part);
 }
 
 u16 bi_right(Interpreter& in) {
-  String s;
-  if (!argText(in, 0, s)) return 0;
+  String spare;
+  const String* s = argString(in, 0, spare);
+  if (!s) return 0;
   String part;
-  if (!right(s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
+  if (!right(*s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
   return textResult(in, part);
 }
 
 u16 bi_mid(Interpreter& in) {
-  String s;
-  if (!argText(in, 0, s)) return 0;
+  String spare;
+  const String* s = argString(in, 0, spare);
+  if (!s) return 0;
   i16 start = (i16)(argInt16(in, 1) - 1);
   i16 count = hasArg(in, 2) ? argInt16(in, 2) : (i16)-1;
   String part;
-  if (!mid(s, start, count, part)) return fail(in, ERR_OUT_OF_MEMORY);
+  if (!mid(*s, start, count, part)) return fail(in, ERR_OUT_OF_MEMORY);
   return textResult(in, part);
 }
 
 u16 bi_len(Interpreter& in) {
-  String s;
-  if (!argText(in, 0, s)) return 0;
-  resultOf(in).setInt(s.length());
+  String spare;
+  const String* s = argString(in, 0, spare);
+  if (!s) return 0;
+  resultOf(in).setInt(s->length());
   return 1;
 }
 

@@ -35,8 +35,8 @@ class String : public HeapObject, private ByteBuffer {
     return *this;
   }
   void clear() {
-    if (length_ == 0 && storage().size() == 1) return;  // already the empty text in a 1-byte block
-    assign("", 0);
+    storage().makeEmptyBlock();
+    length_ = 0;
   }
 
   // On failure the text is unchanged.

@@ -1,8 +1,11 @@
 #include "language/Calls.h"
 
+#include <new>
+
 #include "core/Variable.h"
 #include "language/ControlFlow.h"
 #include "language/Expression.h"
+#include "language/FlatExpression.h"
 #include "language/Statements.h"
 #include "language/Subroutine.h"
 #include "language/Temporaries.h"
@@ -15,43 +18,74 @@ namespace zarn {
 
 namespace {
 
-// The working record of one call, on the heap (recycled).
-struct CallRecord : HeapObject {
-  Variable argument;
-  SourcePosition returnPosition;
-  void reset() { argument.setEmpty(); }
-};
-RecordPool<CallRecord> gCallRecords;
+// A value that starts from an argument's.
+bool startFrom(ExpressionValue& value, const BuiltinArgument& from) {
+  if (from.view) return value.copy(*from.view);
+  if (from.value.isInt) {
+    value.setInt(from.value.i);
+    return true;
+  }
+  const Variable* made = from.value.made();
+  return !made || value.copy(*made);
+}
 
-// Frames of finished built-in calls, kept for the next calls.
-RecordPool<CallFrame> gFrames;  // each in no list while kept
+// The arguments before the `count`th read in place become copies of their own.
+int ownArguments(Interpreter& in, BuiltinCall& call, i32 count) {
+  for (i32 k = 0; k < count && k < BuiltinCall::kHeld; ++k) {
+    BuiltinArgument& a = call.held[k];
+    if (!a.view) continue;
+    const Variable* viewed = a.view;
+    a.view = nullptr;
+    if (!a.value.copy(*viewed)) return outOfMemory(in);
+  }
+  return 1;
+}
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 //
-// The arguments of a built-in stay unnamed and go when it returns: they are
-// recycled temporaries.
-int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
+// The arguments of a built-in stay unnamed and go when it returns. Only one
+// that starts with "(" or a sign may begin with an empty operand "()",
+// which gives the previous argument again: it starts from that one's value.
+// `slots`: where the first tokens of the held arguments are in the token
+// cache (-1: not there).
+int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
-  // Each argument is evaluated into a temporary of its own, which starts
-  // empty; only one that starts with "(" or a sign may begin with an empty
-  // operand "()", which gives the previous argument again: that one starts
-  // from `call.argument`, a copy of the previous argument.
-  const Variable* previous = nullptr;
+  ExpressionValue beyond;  // each argument past the held ones, then copied to `more`
+  bool viewed = false;
   for (;;) {
     lx.ungetToken();
     const TokenCode first = lx.code();
-    Variable* copy = acquireTemp();
-    if (!copy) return outOfMemory(in);
-    frame.locals.append(copy);
-    if (first == TK_LPAREN || (first & TK_SIGN)) {
-      if (previous) call.argument.copyFrom(*previous);
-      if (!EvalExpression(in, call.argument, 1)) return 0;
-      copy->copyFrom(call.argument);
-    } else if (!EvalExpression(in, *copy, 1)) {
-      return 0;
+    const i32 k = call.count++;
+    const bool held = k < BuiltinCall::kHeld;
+    if (held) {
+      new (&call.held[k]) BuiltinArgument();
+      slots[k] = lx.tokenSlot();
     }
-    previous = copy;
+    ExpressionValue& value = held ? call.held[k].value : beyond;
+    // Past the first beyond the held ones, `beyond` holds the previous one.
+    if ((first == TK_LPAREN || (first & TK_SIGN)) && k > 0 && k <= BuiltinCall::kHeld &&
+        !startFrom(value, call.held[k - 1]))
+      return outOfMemory(in);
+    // A text read in place must be the same when the body runs: before an
+    // argument that may run a call (which may change any variable), the
+    // texts before it are copied.
+    if (viewed && !ExpressionRunsNoCall(in)) {
+      if (!ownArguments(in, call, k)) return 0;
+      viewed = false;
+    }
+    const Variable** view = held ? &call.held[k].view : nullptr;
+    if (!EvalArgument(in, value, view)) return 0;
+    if (view && *view) viewed = true;
+    if (!held) {
+      Variable* v = acquireTemp();
+      if (!v) return outOfMemory(in);
+      call.more->append(v);
+      if (beyond.isInt)
+        v->setInt(beyond.i);
+      else if (const Variable* made = beyond.made())
+        v->copyFrom(*made);
+    }
     TokenCode c = lx.nextToken();
     if (c == TK_RPAREN) return 1;
     if (c != TK_COMMA) {
@@ -60,6 +94,45 @@ int collectArguments(Interpreter& in, CallRecord& call, CallFrame& frame) {
     }
     if (lx.nextToken() == TK_RPAREN) return 1;
   }
+}
+
+// The flat forms of the arguments just read into `call` kept in `note`, when
+// they all have one.
+void keepFlatArguments(Interpreter& in, const BuiltinCall& call, const i32* slots, TokenNote& note) {
+  static_assert(FlatArguments::kMost <= BuiltinCall::kHeld, "flat arguments are held ones");
+  Lexer& lx = in.reader();
+  Lexer::CachedToken* close = lx.currentCached();
+  TokenNote* const* notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
+  if (!close || !notes || call.count > FlatArguments::kMost) return;
+  for (i32 k = 0; k < call.count; ++k)
+    if (slots[k] < 0 || !notes[slots[k]] || !notes[slots[k]]->flat) return;
+  FlatArguments* kept = new FlatArguments();
+  if (!kept) return;
+  for (i32 k = 0; k < call.count; ++k) kept->forms[k] = notes[slots[k]]->flat;
+  kept->count = call.count;
+  kept->close = close;
+  note.arguments = kept;
+}
+
+// The arguments, from their flat forms when the callee's note has them.
+int collectArguments(Interpreter& in, BuiltinCall& call, TokenNote* note) {
+  Lexer& lx = in.reader();
+  if (note && note->arguments && in.callStack.count() > 0) {
+    const FlatArguments& flat = *note->arguments;
+    for (i32 k = 0; k < flat.count; ++k) {
+      BuiltinArgument* a = new (&call.held[k]) BuiltinArgument();
+      ++call.count;
+      if (!EvalFlatArgument(in, *flat.forms[k], a->value, &a->view)) return 0;
+    }
+    lx.takeCached(flat.close);
+    return 1;
+  }
+  i32 slots[BuiltinCall::kHeld];
+  const u32 generation = lx.cacheGeneration();
+  if (!readArguments(in, call, slots)) return 0;
+  if (note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
+    keepFlatArguments(in, call, slots, *note);
+  return 1;
 }
 
 // A frame for a call of `sub`, its parameters in place; null when memory
@@ -179,13 +252,34 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination
   return 1;
 }
 
-int callBuiltin(Interpreter& in, const BuiltinEntry& entry, CallFrame& frame) {
-  i32 n = frame.locals.count();
-  if (entry.minArgs != -1 && (n < entry.minArgs || n > entry.maxArgs)) {
+int callBuiltin(Interpreter& in, const BuiltinEntry& entry, TokenNote* note, Variable& destination,
+                bool scratch) {
+  // The held arguments are made as they come (collectArguments counts each
+  // one as it begins).
+  alignas(BuiltinArgument) unsigned char room[BuiltinCall::kHeld * sizeof(BuiltinArgument)];
+  ObjectList more;
+  BuiltinCall call{reinterpret_cast<BuiltinArgument*>(room), &more, 0, &destination};
+  int ok = collectArguments(in, call, note);
+  if (ok && entry.minArgs != -1 && (call.count < entry.minArgs || call.count > entry.maxArgs)) {
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, entry.name);
-    return 0;
+    ok = 0;
   }
-  return entry.body(in) != 0;
+  // The value is made where it goes, as from an empty result; into a
+  // variable of the script it goes once the body is done.
+  LazyScoped<Variable, acquireTemp, releaseTemp> aside;
+  if (ok && !scratch && !(call.result = aside.get())) ok = outOfMemory(in);
+  if (ok) {
+    call.result->setEmpty();
+    BuiltinCall* outer = in.builtinCall;
+    in.builtinCall = &call;
+    ok = entry.body(in) != 0;
+    in.builtinCall = outer;
+    if (ok && !scratch) destination.copyFrom(*call.result);
+  }
+  for (i32 k = 0; k < call.count && k < BuiltinCall::kHeld; ++k) call.held[k].~BuiltinArgument();
+  if (call.count > BuiltinCall::kHeld)
+    while (ListNode* n = more.detachLast()) releaseTemp(static_cast<Variable*>(n));
+  return ok;
 }
 
 }  // namespace
@@ -212,33 +306,7 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name);
     return 0;
   }
-  CallRecord* call = gCallRecords.acquire();
-  if (!call) return outOfMemory(in);
-  int ok = 0;
-  CallFrame* frame = gFrames.acquire();
-  if (!frame) {
-    outOfMemory(in);
-  } else if (!collectArguments(in, *call, *frame)) {
-    while (ListNode* n = frame->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
-    gFrames.release(frame);
-  } else {
-    frame->loopBase = in.loopStack.count();
-    if (scratch) {
-      // The value is made where it goes, as from an empty result.
-      destination.setEmpty();
-      frame->resultTarget = &destination;
-    }
-    in.callStack.append(frame);
-    ok = callBuiltin(in, *builtin, *frame);
-    if (ok) {
-      if (!scratch) destination.copyFrom(frame->result);
-      CallFrame* done = static_cast<CallFrame*>(in.callStack.detachLast());
-      while (ListNode* n = done->locals.detachLast()) releaseTemp(static_cast<Variable*>(n));
-      gFrames.release(done);
-    }
-  }
-  gCallRecords.release(call);
-  return ok;
+  return callBuiltin(in, *builtin, note, destination, scratch);
 }
 
 // header -> SUB name "(" [ name { [","] name } [","] ] ")"

@@ -1,6 +1,7 @@
 // Calls of script subroutines and built-ins, and SUB headers.
 #pragma once
 #include "core/Types.h"
+#include "language/Expression.h"
 #include "language/TokenNotes.h"
 
 namespace zarn {
@@ -17,6 +18,24 @@ class Variable;
 // own), so a built-in may write its value there directly.
 int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note = nullptr,
                    bool scratch = false);
+// The built-in whose body runs now (Interpreter::builtinCall): its
+// arguments, which its caller keeps, and the variable its value goes to.
+// An argument is a plain integer or a variable of this call's own, or a
+// plain text read in place from the script's variable (`view`) when nothing
+// can change that variable before the body is done. The first kHeld live in
+// `held`; the others are temporaries in `more`.
+struct BuiltinArgument {
+  ExpressionValue value;
+  const Variable* view = nullptr;
+};
+struct BuiltinCall {
+  static constexpr int kHeld = 4;
+  BuiltinArgument* held;
+  ObjectList* more;
+  i32 count;
+  Variable* result;
+};
+
 // Called by the pre-scan with SUB current.
 int DeclareSubroutine(Interpreter& in);
 

@@ -29,6 +29,9 @@ struct Eval {
   Lexer& lx;
   bool eager;
   CallFrame* frame;  // the running call, null during the pre-scan
+  // Where a value that is a plain text variable may be given as that
+  // variable itself, read in place (null: it is copied).
+  const Variable** view = nullptr;
   Lexer::CachedToken* t = nullptr;
   TokenCode c = TK_NONE;  // the current token's code
   // The notes of the reading in progress, by slot (null: ask NoteAt).
@@ -53,7 +56,8 @@ struct Eval {
     }
     if (flat->count == FlatExpression::kMaxOps) return dropFlat();
     flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, token, index};
-    if (kind == FlatExpression::kInteger || kind == FlatExpression::kName || kind == FlatExpression::kElement) {
+    if (kind == FlatExpression::kInteger || kind == FlatExpression::kText || kind == FlatExpression::kName ||
+        kind == FlatExpression::kElement) {
       if (++flat->depth > FlatExpression::kMaxDepth) return dropFlat();
       if (flat->depth > flat->maxDepth) flat->maxDepth = flat->depth;
     } else if (kind == FlatExpression::kOperator) {
@@ -242,6 +246,20 @@ void recordElement(Eval& e, TokenNote* note, Lexer::CachedToken* token) {
   e.record(FlatExpression::kElement, 0, 0, note, token, start->flat);
 }
 
+// A call of `name` with its "(" current (the reader is current), its value
+// into `v`.
+int callOperand(Eval& e, Value& v, const char* name, TokenNote* note) {
+  e.dropFlat();
+  Variable* destination = v.place();
+  if (!destination) return outOfMemory(e.in);
+  if (!CallSubroutine(e.in, name, *destination, note, !e.eager)) return 0;
+  if (!e.eager && destination->type() == VT_INTEGER && !destination->hasMembers() &&
+      !destination->attachment())
+    v.setInt(destination->intValue());
+  e.next();
+  return 1;
+}
+
 // A reference or a call, with its identifier current; or with the token
 // after it current when `name` (the identifier's text in the token cache) is
 // given, with its note. The reader is current.
@@ -262,16 +280,8 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
     return 0;
   }
   if (lx.code() == TK_LPAREN) {
-    e.dropFlat();
     const String* text = ref.fullText();
-    Variable* destination = v.place();
-    if (!text || !destination) return outOfMemory(in);
-    if (!CallSubroutine(in, text->c_str(), *destination, ref.note, !e.eager)) return 0;
-    if (!e.eager && destination->type() == VT_INTEGER && !destination->hasMembers() &&
-        !destination->attachment())
-      v.setInt(destination->intValue());
-    e.next();
-    return 1;
+    return text ? callOperand(e, v, text->c_str(), ref.note) : outOfMemory(in);
   }
   // The token after the reference is current: it is the lookahead.
   int ok;
@@ -318,6 +328,13 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
           e.sync();
           return nameOperand(e, v, &t->text, note, t);
         }
+        // A call whose callee is known already.
+        Lexer::CachedToken* paren;
+        if (note && note->callee && (paren = e.lx.cachedAfter(t)) && paren->code == TK_LPAREN) {
+          e.t = paren;
+          e.sync();
+          return callOperand(e, v, t->text.c_str(), note);
+        }
       }
       e.sync();
       return nameOperand(e, v, nullptr, nullptr, t && t->plain ? t : nullptr);
@@ -330,7 +347,10 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
       break;
     }
     case TK_STRING: {
-      e.dropFlat();
+      if (t)
+        e.record(FlatExpression::kText, 0, 0, nullptr, t);
+      else
+        e.dropFlat();
       Variable* p = v.place();
       if (!p || !p->setString(t ? t->text : e.lx.text())) return fail(e, ERR_OUT_OF_MEMORY);
       break;
@@ -472,6 +492,8 @@ EVAL_INLINE bool runIntegers(CallFrame& frame, const FlatExpression& f, i32& out
         below[++n] = top;
         top = op->value;
         continue;
+      case FlatExpression::kText:
+        return false;
       case FlatExpression::kName:
         if (!plainIntegerName(*op, frame, w)) return false;
         below[++n] = top;
@@ -526,6 +548,14 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
 
 // runFlat for values of every type.
 __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested) {
+  if (e.view && !nested && f.count == 1 && f.ops[0].kind == FlatExpression::kName) {
+    const Variable* var = NotedVariable(*f.ops[0].note, *e.frame);
+    if (var && var->type() == VT_STRING && !var->hasMembers() && !var->attachment()) {
+      *e.view = var;
+      e.lx.takeCached(f.end);
+      return 1;
+    }
+  }
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
@@ -543,6 +573,11 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
       case FlatExpression::kOperatorInteger:
         (fused ? operand : *stack[++n]).setInt(op->value);
         break;
+      case FlatExpression::kText: {
+        Variable* p = stack[++n]->place();
+        if (!p || !p->setString(op->token->text)) ok = fail(e, ERR_OUT_OF_MEMORY);
+        break;
+      }
       case FlatExpression::kName:
       case FlatExpression::kOperatorName:
         ok = takeName(e, *op, fused ? operand : *stack[++n]);
@@ -582,7 +617,7 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
   return ok;
 }
 
-int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
+int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const Variable** view = nullptr) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -593,7 +628,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
     return 1;
   }
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  Eval e{in, lx, inPlace || !frame, frame};
+  Eval e{in, lx, inPlace || !frame, frame, view};
   // The note of the first token keeps the flat form, or makes it now.
   Lexer::CachedToken* first = lx.currentCached();
   TokenNote* start = nullptr;
@@ -639,6 +674,23 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target) {
 }
 
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
+
+int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view) {
+  return evaluate(in, value, 1, false, view);
+}
+
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
+                     const Variable** view) {
+  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last()), view};
+  return runFlat(e, form, value, false);
+}
+
+bool ExpressionRunsNoCall(Interpreter& in) {
+  Lexer& lx = in.reader();
+  const i32 slot = lx.tokenSlot();
+  TokenNote* const* notes = slot >= 0 && in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
+  return notes && notes[slot] && notes[slot]->flat;
+}
 
 __attribute__((noinline)) bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
   return runIntegers(frame, f, out);

@@ -19,6 +19,7 @@
 namespace zarn {
 
 class Interpreter;
+struct FlatExpression;
 
 #define EVAL_INLINE inline __attribute__((always_inline))
 
@@ -93,6 +94,18 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 
+// EvalExpressionValue for `view` non-null: a value that is a plain text
+// variable may be given as `*view`, that variable itself, for a reader that
+// is done with it before anything can change it (`value` is then untouched).
+int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view);
+// EvalArgument for an expression whose flat form is `form`, with the token
+// before it current; leaves the token after it current. Only while a call
+// runs (a call frame exists).
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
+                     const Variable** view);
+// Whether the expression whose first token is current (or pushed back) is
+// known to run no call.
+bool ExpressionRunsNoCall(Interpreter& in);
 // A flat form whose values are plain integers all through, computed on
 // machine integers alone in the call `frame`: false, with nothing changed
 // and nothing reported, at any other value, a divisor 0, a name not yet

@@ -1,9 +1,9 @@
 // The flat form of an expression: its operations in the order the descent of
 // Expression.cpp applies them, left by the expression's first complete run
 // and kept in the note of its first token, in a block of its own size. It is
-// made only of integers, bare names, elements, signs and operators
-// (parentheses are in the order); later runs take it instead of reading the
-// tokens.
+// made only of integers, texts, bare names, elements, signs and operators
+// (parentheses are in the order), so it runs no call; later runs take it
+// instead of reading the tokens.
 #pragma once
 #include <new>
 
@@ -19,13 +19,13 @@ struct FlatExpression : HeapObject {
   // is that integer or name.
   // kElement is name "[" index "]" where the index has a flat form of its
   // own.
-  enum Kind : u8 { kInteger, kName, kElement, kNegate, kOperator, kOperatorInteger, kOperatorName };
+  enum Kind : u8 { kInteger, kText, kName, kElement, kNegate, kOperator, kOperatorInteger, kOperatorName };
   struct Op {
     Kind kind;
     TokenCode code;          // kOperator
     i32 value;               // kInteger
     TokenNote* note;              // kName, kElement: the name's note
-    Lexer::CachedToken* token;    // and its token
+    Lexer::CachedToken* token;    // and its token; kText: the text's
     const FlatExpression* index;  // kElement
   };
   static constexpr int kMaxOps = 24;
@@ -47,6 +47,16 @@ struct FlatExpression : HeapObject {
   u8 count = 0;
   u8 maxDepth = 0;
   Lexer::CachedToken* end = nullptr;
+};
+
+// The arguments of a call that all have flat forms, left by its first run
+// in the note of the callee's name: each form, and the call's ")" in the
+// token cache. Later runs take them instead of reading the tokens.
+struct FlatArguments : HeapObject {
+  static constexpr int kMost = 4;
+  const FlatExpression* forms[kMost];  // owned by the notes of their first tokens
+  int count = 0;
+  Lexer::CachedToken* close = nullptr;
 };
 
 inline FlatExpression* FlatExpression::keep(const Draft& draft, Lexer::CachedToken* end) {

@@ -6,7 +6,10 @@
 
 namespace zarn {
 
-TokenNote::~TokenNote() { delete flat; }
+TokenNote::~TokenNote() {
+  delete flat;
+  delete arguments;
+}
 
 void TokenNotes::clear() {
   if (index_) {

@@ -17,6 +17,7 @@ class Interpreter;
 class Variable;
 
 struct FlatExpression;
+struct FlatArguments;
 
 struct TokenNote : HeapObject {
   ~TokenNote();
@@ -38,6 +39,8 @@ struct TokenNote : HeapObject {
   // found to have none.
   FlatExpression* flat = nullptr;
   bool notFlat = false;
+  // A call of this name whose arguments all have flat forms: they (owned).
+  FlatArguments* arguments = nullptr;
   // A statement that starts with this name and assigns to it (or to its
   // element, by an index that has a flat form: `assignedIndex`) a right side
   // with a flat form (`assigned`, whose end is where the statement goes on).

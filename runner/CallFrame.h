@@ -6,9 +6,10 @@
 
 namespace zarn {
 
-// One active call. A script subroutine's locals are in `slots`; a built-in's
-// arguments, in order, in `locals`. `result` receives the value the call
-// gives back.
+// One active call of a script subroutine: its locals are in `slots`.
+// `result` receives the value the call gives back. A built-in body called
+// while no built-in call runs (as the unit tests call them) finds its
+// arguments, in order, in the current frame's `locals`.
 class CallFrame : public ListNode {
  public:
   CallFrame() : serial(++lastSerial) {}
@@ -25,8 +26,8 @@ class CallFrame : public ListNode {
   Variable** slots = nullptr;
   i32 slotCount = 0;
   Variable result;
-  // Where the call's value goes: `result`, or for a built-in the caller's
-  // destination itself.
+  // Where the call's value goes: `result`, or the caller's destination
+  // itself.
   Variable* resultTarget = &result;
   // Where the caller reads on when a script subroutine returns.
   SourcePosition returnPosition;
@@ -45,16 +46,6 @@ class CallFrame : public ListNode {
     if (i >= slotCount && !growSlots(i + 1)) return nullptr;
     if (!slots[i]) slots[i] = new Variable(false);
     return slots[i];
-  }
-
-  // Makes a used built-in frame (out of every list) as good as a new one,
-  // for the next call.
-  void reset() {
-    locals.clear();
-    result.setEmpty();
-    resultTarget = &result;
-    loopBase = 0;
-    serial = ++lastSerial;
   }
 
  private:

@@ -12,6 +12,7 @@
 namespace zarn {
 
 class TokenNotes;
+struct BuiltinCall;
 
 class Interpreter : public HeapObject {
  public:
@@ -58,6 +59,8 @@ class Interpreter : public HeapObject {
   ObjectList globals;      // Variable: predefined names, CONST and GLOBAL
   ObjectList loopStack;    // LoopFrame, innermost last
   ObjectList callStack;    // CallFrame, current last
+  // The built-in whose body runs now (language/Calls.h), null for none.
+  BuiltinCall* builtinCall = nullptr;
   String scriptPath;
   i16 exitCode = 0;
   char** scriptArgs = nullptr;  // owned by the caller of execute

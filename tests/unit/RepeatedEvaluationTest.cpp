@@ -28,40 +28,64 @@ const char* const kSetup =
     "  rec.x = 1\n"
     "  list[8] = 80\n";
 
-// What the script prints for `expression` evaluated `times` times on one line.
-std::string evaluate(ScriptHarness& h, const std::string& expression, int times) {
+// What the script prints for `statement` (lines, "E" standing for the
+// expression) run once, or `times` times in a loop.
+std::string run(ScriptHarness& h, std::string statement, const std::string& expression, int times) {
+  for (size_t at = statement.find('E'); at != std::string::npos; at = statement.find('E', at + expression.size()))
+    statement.replace(at, 1, expression);
   std::string body = kSetup;
   if (times == 1)
-    body += "  r = " + expression + "\n  printl(r)\n";
+    body += statement;
   else
-    body += "  for k = 1 to " + std::to_string(times) + "\n    r = " + expression +
-            "\n    printl(r)\n  next\n";
+    body += "  for k = 1 to " + std::to_string(times) + "\n" + statement + "  next\n";
   h.putFile("T.ZSC", "sub main()\n" + body + "end sub\n");
   return h.run("T.ZSC");
 }
 
+// What the script prints for `expression` evaluated `times` times on one line.
+std::string evaluate(ScriptHarness& h, const std::string& expression, int times) {
+  return run(h, "    r = E\n    printl(r)\n", expression, times);
+}
+
+// What a statement run 4 times prints, from its first run: the same 4 times;
+// an error report names the line one further down (the loop's line comes
+// first) and ends the loop.
+std::string repeatedOutput(const std::string& once, const std::string& what) {
+  if (once.find("Error") == std::string::npos) return once + once + once + once;
+  std::string repeated = once;
+  size_t at = repeated.find("(line ");
+  EXPECT_NE(at, std::string::npos) << what << ": " << once;
+  if (at == std::string::npos) return repeated;
+  at += 6;
+  size_t digits = repeated.find(')', at);
+  repeated.replace(at, digits - at, std::to_string(std::stoi(repeated.substr(at, digits - at)) + 1));
+  return repeated;
+}
+
+const std::vector<std::string> kExpressions = {
+    // integer arithmetic, wrapping and the signs of quotients and remainders
+    "a + b * 2", "a - b - b", "a * b % 4", "a / b", "b / a", "a % b", "b % a", "big + 1",
+    "big * big", "small / m1", "small % m1", "-small", "- a + 3", "+a", "-(a - 10)",
+    "0x10 + 010 - 09",
+    // comparisons (one per level) and the logical operators
+    "a = 7", "a <> 7", "a < b", "a > b", "a <= 7", "b >= a", "a < b = 0", "a and b",
+    "a or z", "z and a", "z or z", "a < 8 and b < 0", "a & 3", "a | 8", "a ^ 5",
+    // parentheses, also deeper than the short path follows
+    "(a + b) * (a - b)", "((((((((((((((((((((a + 1))))))))))))))))))))", "a * (b)",
+    // what only the general evaluator does: texts, reals, members, empty
+    // operands, elements, calls, unset names
+    "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
+    "s # \"x\" # a", "s = \"12\"", "\"3\" * a", "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
+    "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
+    // elements: found, missing (made on the first run), longer references
+    "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
+    "list[8]x", "list[8][1]", "list[s]", "list[8](1)", "list[a + 1", "list[8 + ] + 1",
+    // errors are reported by the general evaluator, on their line
+    "a / z", "a % z", "a +", "a b", "(a", "a < b < 1"};
+
 TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
-  const std::vector<std::string> expressions = {
-      // integer arithmetic, wrapping and the signs of quotients and remainders
-      "a + b * 2", "a - b - b", "a * b % 4", "a / b", "b / a", "a % b", "b % a", "big + 1",
-      "big * big", "small / m1", "small % m1", "-small", "- a + 3", "+a", "-(a - 10)",
-      "0x10 + 010 - 09",
-      // comparisons (one per level) and the logical operators
-      "a = 7", "a <> 7", "a < b", "a > b", "a <= 7", "b >= a", "a < b = 0", "a and b",
-      "a or z", "z and a", "z or z", "a < 8 and b < 0", "a & 3", "a | 8", "a ^ 5",
-      // parentheses, also deeper than the short path follows
-      "(a + b) * (a - b)", "((((((((((((((((((((a + 1))))))))))))))))))))", "a * (b)",
-      // what only the general evaluator does: texts, reals, members, empty
-      // operands, elements, calls, unset names
-      "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
-      "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
-      // elements: found, missing (made on the first run), longer references
-      "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
-      "list[8]x", "list[8][1]", "list[s]", "list[8](1)", "list[a + 1", "list[8 + ] + 1",
-      // errors are reported by the general evaluator, on their line
-      "a / z", "a % z", "a +", "a b", "(a", "a < b < 1"};
   ScriptHarness h;
-  for (const std::string& e : expressions) {
+  for (const std::string& e : kExpressions) {
     const std::string once = evaluate(h, e, 1);
     std::string repeated;
     if (once.find("Error") == std::string::npos) {
@@ -75,6 +99,29 @@ TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
       repeated.replace(at, from.size(), to);
     }
     EXPECT_EQ(evaluate(h, e, 4), repeated) << e;
+  }
+}
+
+// Statements that ran before run again from what their first run noted:
+// each kind, with every expression of the table in it, gives on later runs
+// what its first run gave.
+TEST(RepeatedEvaluation, EachStatementGivesWhatItsFirstRunGives) {
+  const std::vector<std::string> statements = {
+      // an element as the target, by a flat index and by the expression
+      "    cell[a - 6] = E\n    printl(cell[1])\n",
+      "    cell[E] = 5\n    printl(cell[E], \" \", cell[1])\n",
+      // the conditions of IF and ELSEIF, and of WHILE
+      "    if E then\n      printl(1)\n    elseif (E) = 0\n      printl(2)\n    end if\n",
+      "    while E\n      printl(1)\n      exitloop\n    wend\n    printl(0)\n",
+      // WHILE's condition read again at WEND
+      "    w = 0\n    while E\n      w = w + 1\n      if w > 2\n        exitloop\n      end if\n    wend\n"
+      "    printl(w)\n"};
+  ScriptHarness h;
+  for (const std::string& statement : statements) {
+    for (const std::string& e : kExpressions) {
+      const std::string once = run(h, statement, e, 1);
+      EXPECT_EQ(run(h, statement, e, 4), repeatedOutput(once, e)) << statement << e;
+    }
   }
 }
 
@@ -108,6 +155,96 @@ TEST(RepeatedEvaluation, FollowsValuesThatChangeType) {
   EXPECT_EQ(h.run("T.ZSC"),
             "17\n28\n38\n40\n5\n10\n"
             "Error running script 'C:\\WORK\\T.ZSC' (line 19) : Divide by zero.\r\n");
+}
+
+// Targets, counters and arrays that change between runs of the statements
+// that use them: each run does what the general route does with that run's
+// values (members dropped by an integer, a counter given a text or a member,
+// an array given a named member and a text element, a condition whose value
+// becomes a text).
+TEST(RepeatedEvaluation, FollowsTargetsThatChange) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 6\n"
+            "    t = k * 2\n"
+            "    printl(t, \" \", t.y)\n"
+            "    if k = 2\n"
+            "      t.y = 5\n"
+            "    elseif k = 4\n"
+            "      t = \"text\"\n"
+            "    end if\n"
+            "  next\n"
+            "  for i = 1 to 6\n"
+            "    printl(i, \" \", i.x)\n"
+            "    if i = 2\n"
+            "      i = \"3\"\n"
+            "    elseif i = 4\n"
+            "      i.x = 1\n"
+            "    end if\n"
+            "  next\n"
+            "  for k = 1 to 6\n"
+            "    a[k] = k * k\n"
+            "    if k = 2\n"
+            "      a.name = \"n\"\n"
+            "    elseif k = 4\n"
+            "      a[2] = \"two\"\n"
+            "    end if\n"
+            "  next\n"
+            "  for k = 1 to 6\n"
+            "    printl(k, \" \", a[k])\n"
+            "  next\n"
+            "  printl(a.name)\n"
+            "  for k = 1 to 4\n"
+            "    w = k - 1\n"
+            "    while w < 3\n"
+            "      w = w + 1\n"
+            "      if k = 2 and w = 2\n"
+            "        w = \"2.5\"\n"
+            "      end if\n"
+            "    wend\n"
+            "    printl(k, \" \", w)\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "2 \n4 \n6 \n8 \n10 \n12 \n"
+            "1 \n2 \n4 \n5 \n6 \n"
+            "1 1\n2 two\n3 9\n4 16\n5 25\n6 36\nn\n"
+            "1 3\n2 3.5\n3 3\n4 3\n");
+}
+
+// An error in a statement that ran before is reported on the statement's
+// line, the condition of a WHILE read again at WEND on the WHILE's.
+TEST(RepeatedEvaluation, ReportsErrorsOnTheLineOfAStatementThatRanBefore) {
+  ScriptHarness h;
+  const char* const cases[][2] = {
+      {"  for k = 1 to 4\n    q[k] = 12 / (3 - k)\n    printl(q[k])\n  next\n", "6\n12\n"},
+      {"  for k = 1 to 4\n    q[12 / (3 - k)] = k\n    printl(k)\n  next\n", "1\n2\n"},
+      {"  for k = 1 to 4\n    if 12 / (3 - k) > 0\n      printl(k)\n    end if\n  next\n", "1\n2\n"},
+      {"  k = 0\n  while 12 / (3 - k) > 0\n    k = k + 1\n  wend\n", ""}};
+  for (const auto& c : cases) {
+    h.putFile("T.ZSC", std::string("sub main()\n") + c[0] + "end sub\n");
+    EXPECT_EQ(h.run("T.ZSC"),
+              std::string(c[1]) + "Error running script 'C:\\WORK\\T.ZSC' (line 3) : Divide by zero.\r\n")
+        << c[0];
+  }
+}
+
+// An empty operand as a whole right side gives the value of the body's
+// previous right side, also after one that ran from its note.
+TEST(RepeatedEvaluation, EmptyRightSideGivesThePreviousRightSide) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 3\n"
+            "    a = k * 5\n"
+            "    b = ()\n"
+            "    c[k] = k + 1\n"
+            "    d = ()\n"
+            "    printl(a, \" \", b, \" \", d)\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "5 5 2\n10 10 3\n15 15 4\n");
 }
 
 // An element read in a flat form whose index stops being an integer: the
@@ -205,6 +342,65 @@ TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
   EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
 }
 
+// A built-in reads a text argument that is a bare name in place: the value
+// it sees is the one the argument had, also when a later argument runs a
+// call that changes or drops that variable, and when the call's value goes
+// to the same variable. Arguments past the fourth, and counts checked after
+// every argument ran.
+TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "GLOBAL G = \"global\"\n"
+            "GLOBAL P.s = \"member\"\n"
+            "sub main()\n"
+            "  for k = 1 to 3\n"
+            "    t = \"abcdef\"\n"
+            "    t = mid(t, k + 1)\n"
+            "    G = \"global\"\n"
+            "    P.s = \"member\"\n"
+            "    r = mid(G, change(k), 3) # \"/\" # mid(P.s, drop(), 3) # \"/\" # G # \"/\" # P\n"
+            "    printl(t, \" \", r, \" \", instr(t, t), left(t, len(t) - 1), \" \", pad(t, 5 + k, 2))\n"
+            "    printl(print(k, \"-\", 3, \"-\", 5, (), -(), \"-\", t))\n"
+            "  next\n"
+            "  printl(print(\"x\"), mid(t, 1, 1, (), -()))\n"
+            "end sub\n"
+            "sub change(k)\n"
+            "  G = k\n"
+            "  return 2\n"
+            "end sub\n"
+            "sub drop()\n"
+            "  P = 7\n"
+            "  return 1\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "bcdef lob/mem/1/7 1bcde  bcdef\n1-3-55-5-bcdef\n"
+            "cdef lob/mem/2/7 1cde    cdef\n2-3-55-5-cdef\n"
+            "def lob/mem/3/7 1de      def\n3-3-55-5-def\n"
+            "xError running script 'C:\\WORK\\T.ZSC' (line 13) : Wrong number of arguments to subroutine 'mid'.\r\n");
+}
+
+// A call whose arguments all have flat forms runs them from there on later
+// runs: values that change type, an argument count checked on every run,
+// and an error in an argument reported on its line.
+TEST(RepeatedEvaluation, BuiltinArgumentsFromFlatFormsFollowTheirValues) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  x = 2\n"
+            "  for k = 1 to 4\n"
+            "    printl(mid(\"abcdef\", x, 6 / (3 - k)), \" \", len(x), \" \", instr(\"a2.5b\", x), \"|\", argc())\n"
+            "    if k = 1\n"
+            "      x = \"2.5\"\n"
+            "    else\n"
+            "      x.y = 1\n"
+            "    end if\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "bcd 1 2|0\nbcdef 3 2|0\n"
+            "Error running script 'C:\\WORK\\T.ZSC' (line 4) : Divide by zero.\r\n");
+}
+
 // What is kept about a script belongs to one reading of its file: after a
 // command run by exec rewrites it (same length, CR LF line ends as writel
 // writes them), the loop goes on in the new text, its expression too.
@@ -275,6 +471,38 @@ TEST(RepeatedEvaluation, CallsRunTheNewBodyAfterExecRewritesTheScript) {
             "  close(h)\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "10,11,\n20,21,\n62,,60\n82,,80\n");
+}
+
+// The same for the statements that run from their notes: an assignment to a
+// name and to an element, a WHILE condition read again at WEND and an IF
+// condition, all of the old text, have new ones after the rewrite.
+TEST(RepeatedEvaluation, StatementsReadTheNewTextAfterExecRewritesTheScript) {
+  ScriptHarness h;
+  const char* const lines[][2] = {{"sub main()", "sub main()"},
+                                  {"  for k = 1 to 6", "  for k = 1 to 6"},
+                                  {"    r = k * 1", "    r = k * 2"},
+                                  {"    c[1] = k + 0", "    c[1] = k + 5"},
+                                  {"    while r < 0", "    while r < 9"},
+                                  {"      r = r + 1", "      r = r + 1"},
+                                  {"    wend", "    wend"},
+                                  {"    if r > 0", "    if r > 8"},
+                                  {"      printl(\"old \", r, \" \", c[1])", "      printl(\"new \", r, \" \", c[1])"},
+                                  {"    end if", "    end if"},
+                                  {"    if k = 3", "    if k = 3"},
+                                  {"      r = exec(\"REWRITE.ZSC\")", "      r = exec(\"REWRITE.ZSC\")"},
+                                  {"    end if", "    end if"},
+                                  {"  next", "  next"},
+                                  {"end sub", "end sub"}};
+  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
+  for (const auto& line : lines) {
+    script += std::string(line[0]) + "\r\n";
+    std::string text = line[1];
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
+    rewrite += "  writel(h, \"" + text + "\")\n";
+  }
+  h.putFile("T.ZSC", script);
+  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "old 1 1\nold 2 2\nold 3 3\nnew 9 9\nnew 10 10\nnew 12 11\n");
 }
 
 // After a short-path expression the reader stands where the general path
