@@ -540,7 +540,8 @@ int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   i32 value;
-  if (!runIntegers(*e.frame, f, value)) return runFlatValues(e, f, target, nested);
+  if (f.ops[0].kind == FlatExpression::kText || !runIntegers(*e.frame, f, value))
+    return runFlatValues(e, f, target, nested);
   target.setInt(value);
   if (!nested) e.lx.takeCached(f.end);
   return 1;
