@@ -539,33 +539,30 @@ int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
 int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
-  i32 value;
-  if (f.ops[0].kind == FlatExpression::kText || !runIntegers(*e.frame, f, value))
-    return runFlatValues(e, f, target, nested);
-  target.setInt(value);
-  if (!nested) e.lx.takeCached(f.end);
-  return 1;
-}
-
-// runFlat for values of every type.
-__attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // One text, or one name found in this call: taken as it is.
   const FlatExpression::Op& only = f.ops[0];
   const Variable* var;
   if (f.count == 1 && only.kind == FlatExpression::kText) {
     Variable* p = target.place();
     if (!p || !p->setString(only.token->text)) return fail(e, ERR_OUT_OF_MEMORY);
-    if (!nested) e.lx.takeCached(f.end);
-    return 1;
-  }
-  if (f.count == 1 && only.kind == FlatExpression::kName && (var = NotedVariable(*only.note, *e.frame))) {
+  } else if (f.count == 1 && only.kind == FlatExpression::kName &&
+             (var = NotedVariable(*only.note, *e.frame))) {
     if (e.view && !nested && var->type() == VT_STRING && !var->hasMembers() && !var->attachment())
       *e.view = var;
     else if (!target.take(*var))
       return fail(e, ERR_OUT_OF_MEMORY);
-    if (!nested) e.lx.takeCached(f.end);
-    return 1;
+  } else {
+    i32 value;
+    if (only.kind == FlatExpression::kText || !runIntegers(*e.frame, f, value))
+      return runFlatValues(e, f, target, nested);
+    target.setInt(value);
   }
+  if (!nested) e.lx.takeCached(f.end);
+  return 1;
+}
+
+// runFlat for values of every type.
+__attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
