@@ -462,7 +462,7 @@ int ExecNext(Interpreter& in) {
     return 1;
   }
   if (frame->lineEnd && frame->generation == lx.cacheGeneration())
-    lx.resumeAfterLineEnd(frame->lineEnd, (i16)frame->position.line);
+    lx.jumpToCached(frame->lineEnd, (i16)frame->position.line);
   else
     lx.seek(frame->position);
   counter->add(frame->step);

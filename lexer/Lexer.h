@@ -105,12 +105,13 @@ class Lexer : public HeapObject {
     charHeldBack_ = false;
     lineAdvancePending_ = t->code == TK_EOL;
   }
-  // Reading goes on after `t`, a cached line end of line `line`, as after a
-  // seek to the position after it.
-  void resumeAfterLineEnd(CachedToken* t, i16 line) {
-    takeCached(t);
+  // takeCached for a token `t` of line `line` wherever the reader is: what
+  // seeking to the position before `t` and reading it gives.
+  void jumpToCached(CachedToken* t, i16 line) {
     line_ = line;
     lineChanged();
+    token_.name().clear();
+    takeCached(t);
   }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
