@@ -115,7 +115,10 @@ TEST(RepeatedEvaluation, EachStatementGivesWhatItsFirstRunGives) {
       "    while E\n      printl(1)\n      exitloop\n    wend\n    printl(0)\n",
       // WHILE's condition read again at WEND
       "    w = 0\n    while E\n      w = w + 1\n      if w > 2\n        exitloop\n      end if\n    wend\n"
-      "    printl(w)\n"};
+      "    printl(w)\n",
+      // FOR: to a limit, and from a start
+      "    for j = 2 to E\n      printl(j)\n      exitloop\n    next\n    printl(j)\n",
+      "    for j = E to 2\n      printl(j)\n      exitloop\n    next\n"};
   ScriptHarness h;
   for (const std::string& statement : statements) {
     for (const std::string& e : kExpressions) {
@@ -211,6 +214,36 @@ TEST(RepeatedEvaluation, FollowsTargetsThatChange) {
             "1 \n2 \n4 \n5 \n6 \n"
             "1 1\n2 two\n3 9\n4 16\n5 25\n6 36\nn\n"
             "1 3\n2 3.5\n3 3\n4 3\n");
+}
+
+// A FOR that ran before starts from its note only with a counter that takes
+// an integer as it is and an integer limit: a counter given a member or a
+// text, and a limit that becomes a text, take the general route.
+TEST(RepeatedEvaluation, FollowsCountersThatChange) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 4\n"
+            "    for j = 1 to k + 1\n"
+            "    next\n"
+            "    printl(k, \" \", j, \" \", j.m)\n"
+            "    if k = 2\n"
+            "      j.m = 5\n"
+            "    elseif k = 3\n"
+            "      j = \"x\"\n"
+            "    end if\n"
+            "  next\n"
+            "  n = 2\n"
+            "  for k = 1 to 3\n"
+            "    for j = 1 to n\n"
+            "      printl(k, \" \", j)\n"
+            "      if k = 2\n"
+            "        n = \"1.5\"\n"
+            "      end if\n"
+            "    next\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "1 3 \n2 4 \n3 5 \n4 6 \n1 1\n1 2\n2 1\n2 2\n3 1\n");
 }
 
 // An error in a statement that ran before is reported on the statement's
