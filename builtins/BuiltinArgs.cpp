@@ -82,7 +82,7 @@ bool argText(Interpreter& in, int k, String& out) {
   return ok;
 }
 
-const String* argString(Interpreter& in, int k, String& spare) {
+const String* argStringSlow(Interpreter& in, int k, String& spare) {
   ArgumentValue a = argumentValue(in, k);
   if (a.v && a.v->type() == VT_STRING) return &a.v->text();
   return argText(in, k, spare) ? &spare : nullptr;

@@ -42,7 +42,13 @@ inline i16 argInt16(Interpreter& in, int k, i16 absent = 0) { return (i16)argInt
 bool argText(Interpreter& in, int k, String& out);
 // The string form of argument k: the argument's own text when it is a text,
 // else made in `spare`. Null, with error 3 reported, when memory ran out.
-const String* argString(Interpreter& in, int k, String& spare);
+const String* argStringSlow(Interpreter& in, int k, String& spare);
+inline const String* argString(Interpreter& in, int k, String& spare) {
+  const BuiltinCall* call = in.builtinCall;
+  if (call && k < call->count && k < BuiltinCall::kHeld && call->held[k].view)
+    return &call->held[k].view->text();
+  return argStringSlow(in, k, spare);
+}
 
 // Named members of a result (found by name or appended); error 3 reported
 // and false when one cannot be made.

@@ -445,23 +445,30 @@ int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
 int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
 int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
-  i32 value;
-  if (!FlatIntegers(*e.frame, f, value)) return runFlatValues(e, f, target, nested);
-  target.setInt(value);
+  // One text, or one name found in this call: taken as it is.
+  const FlatExpression::Op& only = f.ops[0];
+  const Variable* var;
+  if (f.count == 1 && only.kind == FlatExpression::kText) {
+    Variable* p = target.place();
+    if (!p || !p->setString(only.token->text)) return fail(e, ERR_OUT_OF_MEMORY);
+  } else if (f.count == 1 && only.kind == FlatExpression::kName &&
+             (var = NotedVariable(*only.note, *e.frame))) {
+    if (e.view && !nested && var->type() == VT_STRING && !var->hasMembers() && !var->attachment())
+      *e.view = var;
+    else if (!target.take(*var))
+      return fail(e, ERR_OUT_OF_MEMORY);
+  } else {
+    i32 value;
+    if (only.kind == FlatExpression::kText || !FlatIntegers(*e.frame, f, value))
+      return runFlatValues(e, f, target, nested);
+    target.setInt(value);
+  }
   if (!nested) e.lx.takeCached(f.end);
   return 1;
 }
 
 // runFlat for values of every type.
 __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested) {
-  if (e.view && !nested && f.count == 1 && f.ops[0].kind == FlatExpression::kName) {
-    const Variable* var = NotedVariable(*f.ops[0].note, *e.frame);
-    if (var && var->type() == VT_STRING && !var->hasMembers() && !var->attachment()) {
-      *e.view = var;
-      e.lx.takeCached(f.end);
-      return 1;
-    }
-  }
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
@@ -546,9 +553,18 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const Variab
       lx.ungetToken();
       return 1;
     }
+    Lexer::CachedToken* paren;
+    if (start && start->callAlone && (paren = lx.cachedAfter(first))) {
+      lx.takeCached(paren);
+      if (!callOperand(e, v, first->text.c_str(), start)) return 0;
+      e.sync();
+      if (lx.code() != TK_NONE) lx.ungetToken();
+      return 1;
+    }
     if (!start) start = NoteAt(in, (i32)first->slot);
     if (start && !start->notFlat) e.flat = new FlatExpression::Draft();
   }
+  const u32 generation = lx.cacheGeneration();
   e.resume();
   if (!logical(e, v)) {
     e.dropFlat();
@@ -557,8 +573,11 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const Variab
   if (e.flat) {
     if (!e.walkBroken && e.t && e.flat->depth == 1) start->flat = FlatExpression::keep(*e.flat, e.t);
     e.dropFlat();
-  } else if (start && !e.walkBroken) {
+  } else if (start && !e.walkBroken && generation == lx.cacheGeneration()) {
     start->notFlat = true;
+    // A call whose arguments have flat forms, and nothing after it.
+    start->callAlone = first->plain && start->callee && start->arguments && e.t &&
+                       e.t == lx.cachedAfter(start->arguments->close);
   }
   e.sync();
   if (lx.code() != TK_NONE) lx.ungetToken();

@@ -39,8 +39,10 @@ struct TokenNote : HeapObject {
   // found to have none.
   FlatExpression* flat = nullptr;
   bool notFlat = false;
-  // A call of this name whose arguments all have flat forms: they (owned).
+  // A call of this name whose arguments all have flat forms: they (owned);
+  // and whether an expression that starts here is that call alone.
   FlatArguments* arguments = nullptr;
+  bool callAlone = false;
   // A statement that starts with this name and assigns to it (or to its
   // element, by an index that has a flat form: `assignedIndex`) a right side
   // with a flat form (`assigned`, whose end is where the statement goes on).
