@@ -166,6 +166,9 @@ class Variable : public NamedObject {
       return value_.i < r.value_.i ? -1 : (value_.i > r.value_.i ? 1 : 0);
     return compareSlow(r);
   }
+  // Texts (and empty values) compare by their zero-terminated views, byte
+  // by byte, unsigned.
+  static int compareTexts(const String& a, const String& b);
 
  private:
   i32 asIntSlow() const;

@@ -528,6 +528,32 @@ EVAL_INLINE bool runIntegers(CallFrame& frame, const FlatExpression& f, i32& out
   return true;
 }
 
+// The text of an operand of a flat form that is a text or a name of a plain
+// text found in this call; else null.
+EVAL_INLINE const String* plainText(Eval& e, const FlatExpression::Op& op) {
+  if (op.kind == FlatExpression::kText) return &op.token->text;
+  if (op.kind != FlatExpression::kName && op.kind != FlatExpression::kOperatorName) return nullptr;
+  const Variable* var = NotedVariable(*op.note, *e.frame);
+  return var && var->type() == VT_STRING && !var->hasMembers() && !var->attachment() ? &var->text() : nullptr;
+}
+
+// A flat form that is one comparison of two plain texts, computed on the
+// texts themselves: false, with nothing changed, for any other.
+bool compareTexts(Eval& e, const FlatExpression& f, i32& out) {
+  const FlatExpression::Op* op = f.count == 3 ? &f.ops[2] : f.count == 2 ? &f.ops[1] : nullptr;
+  if (!op || !(op->code & TK_COMPARE) ||
+      op->kind != (f.count == 3 ? FlatExpression::kOperator : FlatExpression::kOperatorName))
+    return false;
+  if (f.ops[0].kind == FlatExpression::kOperatorName ||
+      (f.count == 3 && f.ops[1].kind == FlatExpression::kOperatorName))
+    return false;
+  const String* l = plainText(e, f.ops[0]);
+  const String* r = l ? plainText(e, f.ops[1]) : nullptr;
+  if (!r) return false;
+  out = Variable::compareTexts(*l, *r);
+  return applyIntegers(op->code, out, 0);
+}
+
 // The variable a name of a flat form names, read into `v`.
 int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
   Variable* var = NotedVariable(*op.note, *e.frame);
@@ -553,7 +579,8 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
       return fail(e, ERR_OUT_OF_MEMORY);
   } else {
     i32 value;
-    if (only.kind == FlatExpression::kText || !runIntegers(*e.frame, f, value))
+    if ((only.kind == FlatExpression::kText || !runIntegers(*e.frame, f, value)) &&
+        !compareTexts(e, f, value))
       return runFlatValues(e, f, target, nested);
     target.setInt(value);
   }

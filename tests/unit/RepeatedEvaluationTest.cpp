@@ -54,7 +54,8 @@ TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
       // what only the general evaluator does: texts, reals, members, empty
       // operands, elements, calls, unset names
       "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
-      "s # \"x\" # a", "s = \"12\"", "\"3\" * a", "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
+      "s # \"x\" # a", "s = \"12\"", "s <> \"12\"", "\"11\" < s", "s >= s", "s > \"2\"",
+      "s <= \"12\"", "\"\" = s", "rec = \"5\"", "s = a", "s = 12", "\"3\" * a", "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
       "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
       // elements: found, missing (made on the first run), longer references
       "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
@@ -202,7 +203,7 @@ TEST(RepeatedEvaluation, BuiltinArgumentsFromFlatFormsFollowTheirValues) {
             "sub main()\n"
             "  x = 2\n"
             "  for k = 1 to 4\n"
-            "    printl(mid(\"abcdef\", x, 6 / (3 - k)), \" \", len(x), \" \", instr(\"a2.5b\", x), \"|\", argc())\n"
+            "    printl(mid(\"abcdef\", x, 6 / (3 - k)), \" \", len(x), \" \", instr(\"a2.5b\", x), \"|\", argc(), \" \", x = \"2.50\")\n"
             "    if k = 1\n"
             "      x = \"2.5\"\n"
             "    else\n"
@@ -211,7 +212,7 @@ TEST(RepeatedEvaluation, BuiltinArgumentsFromFlatFormsFollowTheirValues) {
             "  next\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"),
-            "bcd 1 2|0\nbcdef 3 2|0\n"
+            "bcd 1 2|0 1\nbcdef 3 2|0 0\n"
             "Error running script 'C:\\WORK\\T.ZSC' (line 4) : Divide by zero.\r\n");
 }
 
