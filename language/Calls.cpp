@@ -18,9 +18,15 @@ namespace zarn {
 
 namespace {
 
+// A text read in place made the value's own.
+bool ownText(ExpressionValue& value, const String& text) {
+  Variable* v = value.place();
+  return v && v->setString(text);
+}
+
 // A value that starts from an argument's.
 bool startFrom(ExpressionValue& value, const BuiltinArgument& from) {
-  if (from.view) return value.copy(*from.view);
+  if (from.view) return ownText(value, *from.view);
   if (from.value.isInt) {
     value.setInt(from.value.i);
     return true;
@@ -34,9 +40,9 @@ int ownArguments(Interpreter& in, BuiltinCall& call, i32 count) {
   for (i32 k = 0; k < count && k < BuiltinCall::kHeld; ++k) {
     BuiltinArgument& a = call.held[k];
     if (!a.view) continue;
-    const Variable* viewed = a.view;
+    const String* viewed = a.view;
     a.view = nullptr;
-    if (!a.value.copy(*viewed)) return outOfMemory(in);
+    if (!ownText(a.value, *viewed)) return outOfMemory(in);
   }
   return 1;
 }
@@ -74,7 +80,7 @@ int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
       if (!ownArguments(in, call, k)) return 0;
       viewed = false;
     }
-    const Variable** view = held ? &call.held[k].view : nullptr;
+    const String** view = held ? &call.held[k].view : nullptr;
     if (!EvalArgument(in, value, view)) return 0;
     if (view && *view) viewed = true;
     if (!held) {

@@ -29,9 +29,10 @@ struct Eval {
   Lexer& lx;
   bool eager;
   CallFrame* frame;  // the running call, null during the pre-scan
-  // Where a value that is a plain text variable may be given as that
-  // variable itself, read in place (null: it is copied).
-  const Variable** view = nullptr;
+  // Where a value that is a text (a plain text variable, a text of the
+  // script) may be given as that text itself, read in place (null: it is
+  // copied).
+  const String** view = nullptr;
   Lexer::CachedToken* t = nullptr;
   TokenCode c = TK_NONE;  // the current token's code
   // The notes of the reading in progress, by slot (null: ask NoteAt).
@@ -569,12 +570,15 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   const FlatExpression::Op& only = f.ops[0];
   const Variable* var;
   if (f.count == 1 && only.kind == FlatExpression::kText) {
-    Variable* p = target.place();
-    if (!p || !p->setString(only.token->text)) return fail(e, ERR_OUT_OF_MEMORY);
+    Variable* p;
+    if (e.view && !nested)
+      *e.view = &only.token->text;
+    else if (!(p = target.place()) || !p->setString(only.token->text))
+      return fail(e, ERR_OUT_OF_MEMORY);
   } else if (f.count == 1 && only.kind == FlatExpression::kName &&
              (var = NotedVariable(*only.note, *e.frame))) {
     if (e.view && !nested && var->type() == VT_STRING && !var->hasMembers() && !var->attachment())
-      *e.view = var;
+      *e.view = &var->text();
     else if (!target.take(*var))
       return fail(e, ERR_OUT_OF_MEMORY);
   } else {
@@ -651,7 +655,7 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
   return ok;
 }
 
-int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const Variable** view = nullptr) {
+int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const String** view = nullptr) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -721,12 +725,12 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target) {
 
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
 
-int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view) {
+int EvalArgument(Interpreter& in, ExpressionValue& value, const String** view) {
   return evaluate(in, value, 1, false, view);
 }
 
 int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
-                     const Variable** view) {
+                     const String** view) {
   Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last()), view};
   return runFlat(e, form, value, false);
 }

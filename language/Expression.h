@@ -94,15 +94,16 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 
-// EvalExpressionValue for `view` non-null: a value that is a plain text
-// variable may be given as `*view`, that variable itself, for a reader that
-// is done with it before anything can change it (`value` is then untouched).
-int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view);
+// EvalExpressionValue for `view` non-null: a value that is a text (a plain
+// text variable, a text of the script) may be given as `*view`, that text
+// itself, for a reader that is done with it before anything can change it
+// (`value` is then untouched).
+int EvalArgument(Interpreter& in, ExpressionValue& value, const String** view);
 // EvalArgument for an expression whose flat form is `form`, with the token
 // before it current; leaves the token after it current. Only while a call
 // runs (a call frame exists).
 int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
-                     const Variable** view);
+                     const String** view);
 // Whether the expression whose first token is current (or pushed back) is
 // known to run no call.
 bool ExpressionRunsNoCall(Interpreter& in);

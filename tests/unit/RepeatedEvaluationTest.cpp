@@ -194,6 +194,26 @@ TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
             "xError running script 'C:\\WORK\\T.ZSC' (line 13) : Wrong number of arguments to subroutine 'mid'.\r\n");
 }
 
+// A text of the script given to a built-in in place lives in the token
+// cache, which exec drops: a later argument that runs a call makes it the
+// call's own first.
+TEST(RepeatedEvaluation, BuiltinArgumentsReadInPlaceOutliveADroppedTokenCache) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 3\n"
+            "    printl(mid(\"abcdef\", again(k), 3), \" \", mid(k # \"xyz\", again(k), 2))\n"
+            "  next\n"
+            "end sub\n"
+            "sub again(k)\n"
+            "  if k > 1\n"
+            "    r = exec(\"\")\n"
+            "  end if\n"
+            "  return k\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "abc 1x\nbcd xy\ncde yz\n");
+}
+
 // A call whose arguments all have flat forms runs them from there on later
 // runs: values that change type, an argument count checked on every run,
 // and an error in an argument reported on its line.
