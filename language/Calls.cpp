@@ -124,14 +124,7 @@ void keepFlatArguments(Interpreter& in, const BuiltinCall& call, const i32* slot
 int collectArguments(Interpreter& in, BuiltinCall& call, TokenNote* note) {
   Lexer& lx = in.reader();
   if (note && note->arguments && in.callStack.count() > 0) {
-    const FlatArguments& flat = *note->arguments;
-    for (i32 k = 0; k < flat.count; ++k) {
-      BuiltinArgument* a = new (&call.held[k]) BuiltinArgument();
-      ++call.count;
-      if (!EvalFlatArgument(in, *flat.forms[k], a->value, &a->view)) return 0;
-    }
-    lx.takeCached(flat.close);
-    return 1;
+    return EvalFlatArguments(in, *note->arguments, call);
   }
   i32 slots[BuiltinCall::kHeld];
   const u32 generation = lx.cacheGeneration();

@@ -729,10 +729,16 @@ int EvalArgument(Interpreter& in, ExpressionValue& value, const String** view) {
   return evaluate(in, value, 1, false, view);
 }
 
-int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
-                     const String** view) {
-  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last()), view};
-  return runFlat(e, form, value, false);
+int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call) {
+  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last())};
+  for (i32 k = 0; k < flat.count; ++k) {
+    BuiltinArgument* a = new (&call.held[k]) BuiltinArgument();
+    ++call.count;
+    e.view = &a->view;
+    if (!runFlat(e, *flat.forms[k], a->value, false)) return 0;
+  }
+  e.lx.takeCached(flat.close);
+  return 1;
 }
 
 bool ExpressionRunsNoCall(Interpreter& in) {

@@ -19,6 +19,8 @@
 namespace zarn {
 
 class Interpreter;
+struct BuiltinCall;
+struct FlatArguments;
 struct FlatExpression;
 
 #define EVAL_INLINE inline __attribute__((always_inline))
@@ -99,11 +101,10 @@ int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 // itself, for a reader that is done with it before anything can change it
 // (`value` is then untouched).
 int EvalArgument(Interpreter& in, ExpressionValue& value, const String** view);
-// EvalArgument for an expression whose flat form is `form`, with the token
-// before it current; leaves the token after it current. Only while a call
-// runs (a call frame exists).
-int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
-                     const String** view);
+// The arguments of a built-in call from their flat forms, each made and
+// counted in `call` as it begins, as EvalArgument gives them; leaves the
+// call's ")" current. Only while a call runs (a call frame exists).
+int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call);
 // Whether the expression whose first token is current (or pushed back) is
 // known to run no call.
 bool ExpressionRunsNoCall(Interpreter& in);
