@@ -223,15 +223,27 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination
   // The return position is taken right after the closing parenthesis. On
   // return the token after it is read from there and pushed back, so the
   // caller's next read delivers it, exactly as if it had been read before
-  // the body ran and kept (it is the same text on the same line).
-  lx.tell(frame->returnPosition);
+  // the body ran and kept (it is the same text on the same line); while the
+  // file is read as before, it is the token after the parenthesis in the
+  // token cache.
+  Lexer::CachedToken* close = lx.currentCached();
+  const u32 generation = lx.cacheGeneration();
+  if (close)
+    frame->returnPosition = SourcePosition{(i32)close->resume, lx.line(), 0};
+  else
+    lx.tell(frame->returnPosition);
   lx.seek(sub.bodyPosition);
   const int ok = RunBody(in, sub);
   RetireLoops(in, frame->loopBase);
   if (!ok) return 0;
-  lx.seek(frame->returnPosition);
-  lx.dropPushBack();  // the body's last statement may have left one
-  lx.nextToken();
+  Lexer::CachedToken* after = close && generation == lx.cacheGeneration() ? lx.cachedAfter(close) : nullptr;
+  if (after) {
+    lx.jumpToCached(after, (i16)frame->returnPosition.line);
+  } else {
+    lx.seek(frame->returnPosition);
+    lx.dropPushBack();  // the body's last statement may have left one
+    lx.nextToken();
+  }
   lx.ungetToken();
   if (!scratch) destination.copyFrom(frame->result);
   in.callStack.detachLast();

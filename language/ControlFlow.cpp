@@ -4,6 +4,7 @@
 
 #include "core/Variable.h"
 #include "language/Expression.h"
+#include "language/FlatExpression.h"
 #include "language/LoopFrame.h"
 #include "language/References.h"
 #include "language/Statements.h"
@@ -31,6 +32,15 @@ ForFrame::~ForFrame() {
   else
     newestLive_ = olderLive_;
   if (olderLive_) olderLive_->newerLive_ = newerLive_;
+}
+
+void ForFrame::reset() {
+  setCounter(nullptr);
+  limit.setEmpty();
+  step.setEmpty();
+  lineEnd = nullptr;
+  generation = 0;
+  position = SourcePosition();
 }
 
 void ForFrame::setCounter(Variable* v) {
@@ -75,9 +85,9 @@ int readCondition(Interpreter& in, ExpressionValue& value, i32 at, bool then) {
   TokenNote* note = at >= 0 ? NoteOfSlot(in, at) : nullptr;
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   i32 known;
-  if (note && note->conditionEnd && frame && FlatIntegers(*frame, *note->flat, known)) {
+  if (note && note->lineEnd && frame && FlatIntegers(*frame, *note->flat, known)) {
     value.setInt(known);
-    lx.takeCached(note->conditionEnd);
+    lx.takeCached(note->lineEnd);
     return 1;
   }
   const u32 generation = lx.cacheGeneration();
@@ -89,11 +99,25 @@ int readCondition(Interpreter& in, ExpressionValue& value, i32 at, bool then) {
     return 0;
   }
   if (note && note->flat && generation == lx.cacheGeneration() && lx.code() == TK_EOL)
-    note->conditionEnd = lx.currentCached();
+    note->lineEnd = lx.currentCached();
   return 1;
 }
 
-void popLoop(Interpreter& in) { in.loopStack.remove(in.loopStack.last()); }
+// Finished FOR frames, kept for the next FOR (an inner loop starts again at
+// every turn of the outer one).
+bool resetForFrame(ForFrame& f) {
+  f.reset();
+  return true;
+}
+RecordPool<ForFrame, 8, resetForFrame> gForFrames;
+
+void popLoop(Interpreter& in) {
+  LoopFrame* f = static_cast<LoopFrame*>(in.loopStack.detachLast());
+  if (f && f->kind() == LoopFrame::kFor)
+    gForFrames.release(static_cast<ForFrame*>(f));
+  else
+    delete f;
+}
 
 int skipLoopBody(Interpreter& in, u16 open, u16 close, const char* closeName) {
   if (!SkipBlock(in, open, close, 0)) {
@@ -325,11 +349,51 @@ int evalStart(Interpreter& in, ForFrame& frame, Variable* const* ancestors, int 
   if (frame.counter()) frame.counter()->copyFrom(*start);
   return 1;
 }
+
+// A FOR statement from the note of its counter's name, when it ran before
+// from an integer start to a limit with a flat form: with a counter found in
+// this call, without members or attachment, and an integer limit, the frame
+// is set up as the general route does, without reading the tokens; else
+// false, with nothing changed that the general route does not do again (the
+// counter has its start).
+bool forFromNote(Interpreter& in, ForFrame& frame, TokenNote& note) {
+  CallFrame* call = static_cast<CallFrame*>(in.callStack.last());
+  Variable* counter = call ? NotedVariable(note, *call) : nullptr;
+  if (!counter || counter->hasMembers() || counter->attachment()) return false;
+  counter->setInt(note.forStart);
+  i32 limit;
+  if (!FlatIntegers(*call, *note.forLimit, limit)) return false;
+  frame.setCounter(counter);
+  frame.limit.setInt(limit);
+  frame.step.setInt(1);
+  Lexer& lx = in.reader();
+  lx.takeCached(note.lineEnd);
+  lx.tell(frame.position);
+  frame.lineEnd = note.lineEnd;
+  frame.generation = lx.cacheGeneration();
+  return true;
+}
+
+// After a FOR statement read from its tokens, `name` its counter's: an
+// integer start and a limit with a flat form noted in the name's note.
+void noteFor(Interpreter& in, const Lexer::CachedToken* name, TokenNote& note) {
+  Lexer& lx = in.reader();
+  const Lexer::CachedToken* eq = lx.cachedAfter(name);
+  const Lexer::CachedToken* start = eq && eq->code == TK_EQ ? lx.cachedAfter(eq) : nullptr;
+  const Lexer::CachedToken* to = start && start->code == TK_INTEGER ? lx.cachedAfter(start) : nullptr;
+  const Lexer::CachedToken* first = to && to->code == TK_TO ? lx.cachedAfter(to) : nullptr;
+  TokenNote* limit = first ? NoteOfSlot(in, (i32)first->slot) : nullptr;
+  if (!limit || !limit->flat) return;
+  note.forStart = start->number;
+  note.forLimit = limit->flat;
+  note.lineEnd = lx.currentCached();
+}
+
 }  // namespace
 
 // FOR name = expression TO expression
 int ExecFor(Interpreter& in) {
-  ForFrame* frame = new ForFrame();
+  ForFrame* frame = gForFrames.acquire();
   if (!frame) return outOfMemory(in);
   in.loopStack.append(frame);
   Lexer& lx = in.reader();
@@ -337,25 +401,36 @@ int ExecFor(Interpreter& in) {
     reportErrorHere(in, ERR_EXPECTED, "variable");
     return 0;
   }
-  Variable* counter = nullptr;
-  if (!ResolveVariable(in, lx.text(), counter)) return 0;
-  frame->setCounter(counter);
-  Variable* ancestors[MemberHold::kMost];
-  const int ancestorCount = counterAncestors(in, lx.text(), ancestors);
-  if (ancestorCount == -2) return 0;
-  if (lx.nextToken() != TK_EQ) {
-    reportErrorHere(in, ERR_EXPECTED, "=");
-    return 0;
+  TokenNote* note = NameNote(in);
+  if (!note || !note->forLimit || !forFromNote(in, *frame, *note)) {
+    const Lexer::CachedToken* name = lx.currentCached();
+    const u32 generation = lx.cacheGeneration();
+    Variable* counter = nullptr;
+    if (!(note ? ResolvePlainName(in, lx.text().c_str(), note, counter) : ResolveVariable(in, lx.text(), counter)))
+      return 0;
+    frame->setCounter(counter);
+    Variable* ancestors[MemberHold::kMost];
+    const int ancestorCount = counterAncestors(in, lx.text(), ancestors);
+    if (ancestorCount == -2) return 0;
+    if (lx.nextToken() != TK_EQ) {
+      reportErrorHere(in, ERR_EXPECTED, "=");
+      return 0;
+    }
+    if (!evalStart(in, *frame, ancestors, ancestorCount)) return 0;
+    if (lx.nextToken() != TK_TO) {
+      reportErrorHere(in, ERR_EXPECTED, "TO");
+      return 0;
+    }
+    if (!EvalExpression(in, frame->limit, 1)) return 0;
+    frame->step.setInt(1);
+    if (!ExpectEndOfStatement(in)) return 0;
+    lx.tell(frame->position);
+    if (lx.code() == TK_EOL && generation == lx.cacheGeneration()) {
+      frame->lineEnd = lx.currentCached();
+      frame->generation = generation;
+      if (note && name && frame->lineEnd) noteFor(in, name, *note);
+    }
   }
-  if (!evalStart(in, *frame, ancestors, ancestorCount)) return 0;
-  if (lx.nextToken() != TK_TO) {
-    reportErrorHere(in, ERR_EXPECTED, "TO");
-    return 0;
-  }
-  if (!EvalExpression(in, frame->limit, 1)) return 0;
-  frame->step.setInt(1);
-  if (!ExpectEndOfStatement(in)) return 0;
-  lx.tell(frame->position);
   // A call in the limit may have deleted a member counter: the loop is then
   // passed over.
   if (!frame->counter()) return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
@@ -386,7 +461,10 @@ int ExecNext(Interpreter& in) {
     popLoop(in);
     return 1;
   }
-  lx.seek(frame->position);
+  if (frame->lineEnd && frame->generation == lx.cacheGeneration())
+    lx.jumpToCached(frame->lineEnd, (i16)frame->position.line);
+  else
+    lx.seek(frame->position);
   counter->add(frame->step);
   if (counter->asInt() <= frame->limit.asInt()) return 1;
   return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");

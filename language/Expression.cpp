@@ -155,42 +155,10 @@ int readInitialiserReference(Interpreter& in, const String& text, Variable& targ
 // the operators of Variable.
 int applyToVariables(Eval& e, TokenCode op, Value& l, Value& r);
 
-// v = v op w on plain integers; false for a zero divisor and for joining
-// texts, which are not integer operations.
-EVAL_INLINE bool applyIntegers(TokenCode op, i32& v, i32 w) {
-  // By the low six bits of the code, which tell every operator apart.
-  switch (op & 0x3F) {
-    case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
-    case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
-    case TK_MUL & 0x3F: v = wrapMul(v, w); break;
-    case TK_DIV & 0x3F:
-      if (w == 0) return false;
-      v = wrapDiv(v, w);
-      break;
-    case TK_MOD & 0x3F:
-      if (w == 0) return false;
-      v = wrapMod(v, w);
-      break;
-    case TK_CONCAT & 0x3F: return false;
-    case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
-    case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
-    case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
-    case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
-    case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
-    case TK_EQ & 0x3F: v = v == w; break;
-    case TK_NE & 0x3F: v = v != w; break;
-    case TK_LT & 0x3F: v = v < w; break;
-    case TK_GT & 0x3F: v = v > w; break;
-    case TK_LE & 0x3F: v = v <= w; break;
-    default: v = v >= w; break;  // TK_GE
-  }
-  return true;
-}
-
 EVAL_INLINE int apply(Eval& e, TokenCode op, Value& l, Value& r) {
   e.record(FlatExpression::kOperator, op);
   if (l.isInt && r.isInt && op != TK_CONCAT) {
-    if (!applyIntegers(op, l.i, r.i)) return fail(e, ERR_DIVIDE_BY_ZERO);
+    if (!ApplyIntegers(op, l.i, r.i)) return fail(e, ERR_DIVIDE_BY_ZERO);
     return settle(e, l);
   }
   return applyToVariables(e, op, l, r);
@@ -467,68 +435,6 @@ namespace {
 // is known, as the descent does.
 int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note, Lexer::CachedToken* token);
 
-EVAL_INLINE bool isPlainInteger(const Variable& v) {
-  return v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment();
-}
-
-// A noted name's variable as a plain integer.
-EVAL_INLINE bool plainIntegerName(const FlatExpression::Op& op, CallFrame& frame, i32& out) {
-  Variable* var = NotedVariable(*op.note, frame);
-  if (!var || !isPlainInteger(*var)) return false;
-  out = var->intValue();
-  return true;
-}
-
-// The value on top of the stack is kept in `top`, the ones below it in
-// `below`.
-EVAL_INLINE bool runIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
-  i32 below[FlatExpression::kMaxDepth];
-  i32 top = 0;
-  int n = -1;  // the index of the value below `top`
-  const FlatExpression::Op* const end = f.ops + f.count;
-  for (const FlatExpression::Op* op = f.ops; op != end; ++op) {
-    i32 w;
-    switch (op->kind) {
-      case FlatExpression::kInteger:
-        below[++n] = top;
-        top = op->value;
-        continue;
-      case FlatExpression::kText:
-        return false;
-      case FlatExpression::kName:
-        if (!plainIntegerName(*op, frame, w)) return false;
-        below[++n] = top;
-        top = w;
-        continue;
-      case FlatExpression::kElement: {
-        Variable* var;
-        if (!FlatIntegers(frame, *op->index, w) || !(var = NotedVariable(*op->note, frame)) ||
-            !var->plainIntegerElement(w, w))
-          return false;
-        below[++n] = top;
-        top = w;
-        continue;
-      }
-      case FlatExpression::kNegate:
-        top = wrapNeg(top);
-        continue;
-      case FlatExpression::kOperator:
-        w = top;
-        top = below[n--];
-        break;
-      case FlatExpression::kOperatorInteger:
-        w = op->value;
-        break;
-      default:  // kOperatorName
-        if (!plainIntegerName(*op, frame, w)) return false;
-        break;
-    }
-    if (!applyIntegers(op->code, top, w)) return false;
-  }
-  out = top;
-  return true;
-}
-
 // The text of an operand of a flat form that is a text or a name of a plain
 // text found in this call; else null.
 EVAL_INLINE const String* plainText(Eval& e, const FlatExpression::Op& op) {
@@ -552,7 +458,7 @@ bool compareTexts(Eval& e, const FlatExpression& f, i32& out) {
   const String* r = l ? plainText(e, f.ops[1]) : nullptr;
   if (!r) return false;
   out = Variable::compareTexts(*l, *r);
-  return applyIntegers(op->code, out, 0);
+  return ApplyIntegers(op->code, out, 0);
 }
 
 // The variable a name of a flat form names, read into `v`.
@@ -583,7 +489,7 @@ int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
       return fail(e, ERR_OUT_OF_MEMORY);
   } else {
     i32 value;
-    if ((only.kind == FlatExpression::kText || !runIntegers(*e.frame, f, value)) &&
+    if ((only.kind == FlatExpression::kText || !FlatIntegers(*e.frame, f, value)) &&
         !compareTexts(e, f, value))
       return runFlatValues(e, f, target, nested);
     target.setInt(value);
@@ -748,8 +654,8 @@ bool ExpressionRunsNoCall(Interpreter& in) {
   return notes && notes[slot] && notes[slot]->flat;
 }
 
-__attribute__((noinline)) bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
-  return runIntegers(frame, f, out);
+__attribute__((noinline)) bool FlatIndexIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
+  return FlatIntegers(frame, f, out);
 }
 
 int IsTrue(const ExpressionValue& value) {

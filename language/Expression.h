@@ -108,14 +108,6 @@ int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& c
 // Whether the expression whose first token is current (or pushed back) is
 // known to run no call.
 bool ExpressionRunsNoCall(Interpreter& in);
-// A flat form whose values are plain integers all through, computed on
-// machine integers alone in the call `frame`: false, with nothing changed
-// and nothing reported, at any other value, a divisor 0, a name not yet
-// found in this call or an element not yet made (the general evaluation
-// then runs, and reads the tokens).
-struct FlatExpression;
-class CallFrame;
-bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out);
 
 int IsTrue(const Variable& value);
 int IsTrue(const ExpressionValue& value);

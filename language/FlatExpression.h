@@ -8,6 +8,8 @@
 #include <new>
 
 #include "core/Memory.h"
+#include "core/Variable.h"
+#include "language/References.h"
 #include "lexer/Lexer.h"
 
 namespace zarn {
@@ -70,6 +72,108 @@ inline FlatExpression* FlatExpression::keep(const Draft& draft, Lexer::CachedTok
   f->maxDepth = draft.maxDepth;
   f->end = end;
   return f;
+}
+
+// v = v op w on plain integers; false for a zero divisor and for joining
+// texts, which are not integer operations.
+inline __attribute__((always_inline)) bool ApplyIntegers(TokenCode op, i32& v, i32 w) {
+  // By the low six bits of the code, which tell every operator apart.
+  switch (op & 0x3F) {
+    case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
+    case TK_MINUS & 0x3F: v = wrapSub(v, w); break;
+    case TK_MUL & 0x3F: v = wrapMul(v, w); break;
+    case TK_DIV & 0x3F:
+      if (w == 0) return false;
+      v = wrapDiv(v, w);
+      break;
+    case TK_MOD & 0x3F:
+      if (w == 0) return false;
+      v = wrapMod(v, w);
+      break;
+    case TK_CONCAT & 0x3F: return false;
+    case TK_BITAND & 0x3F: v = (i32)((u32)v & (u32)w); break;
+    case TK_BITOR & 0x3F: v = (i32)((u32)v | (u32)w); break;
+    case TK_BITXOR & 0x3F: v = (i32)((u32)v ^ (u32)w); break;
+    case TK_AND & 0x3F: v = (v != 0) && (w != 0); break;
+    case TK_OR & 0x3F: v = (v != 0) || (w != 0); break;
+    case TK_EQ & 0x3F: v = v == w; break;
+    case TK_NE & 0x3F: v = v != w; break;
+    case TK_LT & 0x3F: v = v < w; break;
+    case TK_GT & 0x3F: v = v > w; break;
+    case TK_LE & 0x3F: v = v <= w; break;
+    default: v = v >= w; break;  // TK_GE
+  }
+  return true;
+}
+
+// FlatIntegers out of line (for the index of an element).
+bool FlatIndexIntegers(CallFrame& frame, const FlatExpression& f, i32& out);
+
+inline __attribute__((always_inline)) bool IsPlainInteger(const Variable& v) {
+  return v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment();
+}
+
+// A noted name's variable as a plain integer.
+inline __attribute__((always_inline)) bool PlainIntegerName(const FlatExpression::Op& op, CallFrame& frame,
+                                                            i32& out) {
+  Variable* var = NotedVariable(*op.note, frame);
+  if (!var || !IsPlainInteger(*var)) return false;
+  out = var->intValue();
+  return true;
+}
+
+// A flat form whose values are plain integers all through, computed on
+// machine integers alone in the call `frame`: false, with nothing changed
+// and nothing reported, at any other value, a divisor 0, a name not yet
+// found in this call or an element not yet made (the general evaluation
+// then runs, and reads the tokens). The value on top of the stack is kept in
+// `top`, the ones below it in `below`.
+inline __attribute__((always_inline)) bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
+  i32 below[FlatExpression::kMaxDepth];
+  i32 top = 0;
+  int n = -1;  // the index of the value below `top`
+  const FlatExpression::Op* const end = f.ops + f.count;
+  for (const FlatExpression::Op* op = f.ops; op != end; ++op) {
+    i32 w;
+    switch (op->kind) {
+      case FlatExpression::kInteger:
+        below[++n] = top;
+        top = op->value;
+        continue;
+      case FlatExpression::kText:
+        return false;
+      case FlatExpression::kName:
+        if (!PlainIntegerName(*op, frame, w)) return false;
+        below[++n] = top;
+        top = w;
+        continue;
+      case FlatExpression::kElement: {
+        Variable* var;
+        if (!FlatIndexIntegers(frame, *op->index, w) || !(var = NotedVariable(*op->note, frame)) ||
+            !var->plainIntegerElement(w, w))
+          return false;
+        below[++n] = top;
+        top = w;
+        continue;
+      }
+      case FlatExpression::kNegate:
+        top = wrapNeg(top);
+        continue;
+      case FlatExpression::kOperator:
+        w = top;
+        top = below[n--];
+        break;
+      case FlatExpression::kOperatorInteger:
+        w = op->value;
+        break;
+      default:  // kOperatorName
+        if (!PlainIntegerName(*op, frame, w)) return false;
+        break;
+    }
+    if (!ApplyIntegers(op->code, top, w)) return false;
+  }
+  out = top;
+  return true;
 }
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
 // Open WHILE and FOR loops, kept on the interpreter's loop stack.
 #pragma once
 #include "core/Variable.h"
+#include "lexer/Lexer.h"
 #include "lexer/SourcePosition.h"
 
 namespace zarn {
@@ -39,11 +40,17 @@ class ForFrame : public LoopFrame {
   ForFrame();
   ~ForFrame() override;
 
+  // As good as new, for the next FOR.
+  void reset();
   void setCounter(Variable* v);
   Variable* counter() const { return counter_; }
 
   Variable limit;
   Variable step;
+  // The line end of the FOR statement, where `position` is, while the
+  // reader's cacheGeneration is `generation` (null when unknown).
+  Lexer::CachedToken* lineEnd = nullptr;
+  u32 generation = 0;
 
  private:
   static void counterDeleted(Variable* dying);

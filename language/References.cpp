@@ -14,30 +14,6 @@ namespace zarn {
 
 namespace {
 
-// Finds `name` in `list` or appends a new empty, non-constant variable of
-// that name.
-Variable* findOrCreate(Interpreter& in, ObjectList& list, const char* name, const u32* knownHash = nullptr) {
-  const u32 hash = knownHash ? *knownHash : list.searchesByHash() ? ObjectList::nameHash(name) : 0;
-  Variable* v = static_cast<Variable*>(list.findByName(name, hash));
-  if (v) return v;
-  v = new Variable(false);
-  if (!v) {
-    outOfMemory(in);
-    return nullptr;
-  }
-  // Named before it joins the list, so a long list's name index stays valid.
-  if (!v->setName(name)) {
-    delete v;
-    outOfMemory(in);
-    return nullptr;
-  }
-  if (!list.append(v, hash)) {
-    outOfMemory(in);
-    return nullptr;
-  }
-  return v;
-}
-
 // Finds the member `name` of `owner` or makes it (Variable::member).
 Variable* findOrCreateMember(Interpreter& in, Variable& owner, const char* name, const u32* knownHash = nullptr) {
   bool outOfMemoryMet = false;
@@ -68,11 +44,6 @@ bool appendIndex(String& text, const String& index) {
 Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* name, i32& slot) {
   slot = -1;
   Subroutine* sub = static_cast<Subroutine*>(const_cast<void*>(frame.owner));
-  if (!sub) {  // not the frame of a subroutine: its locals go by name
-    Variable* v = static_cast<Variable*>(frame.locals.findByName(name));
-    if (!v) v = static_cast<Variable*>(in.globals.findByName(name));
-    return v ? v : findOrCreate(in, frame.locals, name);
-  }
   LocalName* local = static_cast<LocalName*>(sub->localNames.findByName(name));
   Variable* v = local ? frame.slot(local->slot) : nullptr;
   if (!v && (v = static_cast<Variable*>(in.globals.findByName(name)))) return v;

@@ -66,7 +66,7 @@ void noteAssignment(Interpreter& in, const Lexer::CachedToken* name, const NameR
 // done as the general route would do it, without reading its tokens; else
 // false with nothing changed (but the body's scratch value, which the
 // general route sets again).
-bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note) {
+__attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note) {
   CallFrame& frame = *body.frame;
   Variable* v = NotedVariable(note, frame);
   i32 index = 0, value;

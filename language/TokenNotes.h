@@ -48,9 +48,13 @@ struct TokenNote : HeapObject {
   // with a flat form (`assigned`, whose end is where the statement goes on).
   const FlatExpression* assigned = nullptr;
   const FlatExpression* assignedIndex = nullptr;
-  // A condition (IF, ELSEIF, WHILE) that starts here and has a flat form:
-  // the line end its statement ended at.
-  Lexer::CachedToken* conditionEnd = nullptr;
+  // A condition (IF, ELSEIF, WHILE) that starts here and has a flat form, or
+  // a FOR statement whose counter this name is, from an integer start
+  // (`forStart`) to a limit with a flat form (`forLimit`): the line end its
+  // statement ended at.
+  Lexer::CachedToken* lineEnd = nullptr;
+  const FlatExpression* forLimit = nullptr;
+  i32 forStart = 0;
 };
 
 // The notes of one interpreter (Interpreter::notes owns them).

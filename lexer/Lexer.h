@@ -105,6 +105,14 @@ class Lexer : public HeapObject {
     charHeldBack_ = false;
     lineAdvancePending_ = t->code == TK_EOL;
   }
+  // takeCached for a token `t` of line `line` wherever the reader is: what
+  // seeking to the position before `t` and reading it gives.
+  void jumpToCached(CachedToken* t, i16 line) {
+    line_ = line;
+    lineChanged();
+    token_.name().clear();
+    takeCached(t);
+  }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   // Forgets a pushed-back token (seek leaves the flag as it was).

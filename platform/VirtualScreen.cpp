@@ -1,6 +1,5 @@
 #include "platform/VirtualScreen.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace zarn {
@@ -147,7 +146,10 @@ void VirtualScreen::scrollWindowUp() {
 }
 
 void VirtualScreen::fill(int left, int top, int right, int bottom, Cell blank) {
-  for (int row = top; row <= bottom; ++row) std::fill_n(&at(left, row), right - left + 1, blank);
+  for (int row = top; row <= bottom; ++row) {
+    Cell* p = &at(left, row);
+    for (Cell* end = p + (right - left + 1); p != end; ++p) *p = blank;
+  }
   changes_.any = true;
 }
 

@@ -18,8 +18,7 @@ class CallFrame : public ListNode {
     memFree(slots);
   }
   ObjectList locals;
-  // The subroutine whose call this is, null for a built-in: its local names
-  // number the slots.
+  // The subroutine whose call this is: its local names number the slots.
   const void* owner = nullptr;
   // The call's local variables by slot; null where the call has made none.
   // The parameters have the first slots. A kept frame keeps them, emptied.

@@ -28,42 +28,66 @@ const char* const kSetup =
     "  rec.x = 1\n"
     "  list[8] = 80\n";
 
-// What the script prints for `expression` evaluated `times` times on one line.
-std::string evaluate(ScriptHarness& h, const std::string& expression, int times) {
+// What the script prints for `statement` (lines, "E" standing for the
+// expression) run once, or `times` times in a loop.
+std::string run(ScriptHarness& h, std::string statement, const std::string& expression, int times) {
+  for (size_t at = statement.find('E'); at != std::string::npos; at = statement.find('E', at + expression.size()))
+    statement.replace(at, 1, expression);
   std::string body = kSetup;
   if (times == 1)
-    body += "  r = " + expression + "\n  printl(r)\n";
+    body += statement;
   else
-    body += "  for k = 1 to " + std::to_string(times) + "\n    r = " + expression +
-            "\n    printl(r)\n  next\n";
+    body += "  for k = 1 to " + std::to_string(times) + "\n" + statement + "  next\n";
   h.putFile("T.ZSC", "sub main()\n" + body + "end sub\n");
   return h.run("T.ZSC");
 }
 
+// What the script prints for `expression` evaluated `times` times on one line.
+std::string evaluate(ScriptHarness& h, const std::string& expression, int times) {
+  return run(h, "    r = E\n    printl(r)\n", expression, times);
+}
+
+// What a statement run 4 times prints, from its first run: the same 4 times;
+// an error report names the line one further down (the loop's line comes
+// first) and ends the loop.
+std::string repeatedOutput(const std::string& once, const std::string& what) {
+  if (once.find("Error") == std::string::npos) return once + once + once + once;
+  std::string repeated = once;
+  size_t at = repeated.find("(line ");
+  EXPECT_NE(at, std::string::npos) << what << ": " << once;
+  if (at == std::string::npos) return repeated;
+  at += 6;
+  size_t digits = repeated.find(')', at);
+  repeated.replace(at, digits - at, std::to_string(std::stoi(repeated.substr(at, digits - at)) + 1));
+  return repeated;
+}
+
+const std::vector<std::string> kExpressions = {
+    // integer arithmetic, wrapping and the signs of quotients and remainders
+    "a + b * 2", "a - b - b", "a * b % 4", "a / b", "b / a", "a % b", "b % a", "big + 1",
+    "big * big", "small / m1", "small % m1", "-small", "- a + 3", "+a", "-(a - 10)",
+    "0x10 + 010 - 09",
+    // comparisons (one per level) and the logical operators
+    "a = 7", "a <> 7", "a < b", "a > b", "a <= 7", "b >= a", "a < b = 0", "a and b",
+    "a or z", "z and a", "z or z", "a < 8 and b < 0", "a & 3", "a | 8", "a ^ 5",
+    // parentheses, also deeper than the short path follows
+    "(a + b) * (a - b)", "((((((((((((((((((((a + 1))))))))))))))))))))", "a * (b)",
+    // what only the general evaluator does: texts, reals, members, empty
+    // operands, elements, calls, unset names
+    "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
+    "s # \"x\" # a", "s = \"12\"", "s <> \"12\"", "\"11\" < s", "s >= s", "s > \"2\"",
+    "s <= \"12\"", "\"\" = s", "rec = \"5\"", "s = a", "s = 12", "\"3\" * a",
+    "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
+    "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
+    // elements: found, missing (made on the first run), longer references
+    "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
+    "list[8]x", "list[8][1]", "list[s]", "list[8](1)", "list[a + 1", "list[8 + ] + 1",
+    // errors are reported by the general evaluator, on their line
+    "a / z", "a % z", "a +", "a b", "(a", "a < b < 1"};
+
 TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
-  const std::vector<std::string> expressions = {
-      // integer arithmetic, wrapping and the signs of quotients and remainders
-      "a + b * 2", "a - b - b", "a * b % 4", "a / b", "b / a", "a % b", "b % a", "big + 1",
-      "big * big", "small / m1", "small % m1", "-small", "- a + 3", "+a", "-(a - 10)",
-      "0x10 + 010 - 09",
-      // comparisons (one per level) and the logical operators
-      "a = 7", "a <> 7", "a < b", "a > b", "a <= 7", "b >= a", "a < b = 0", "a and b",
-      "a or z", "z and a", "z or z", "a < 8 and b < 0", "a & 3", "a | 8", "a ^ 5",
-      // parentheses, also deeper than the short path follows
-      "(a + b) * (a - b)", "((((((((((((((((((((a + 1))))))))))))))))))))", "a * (b)",
-      // what only the general evaluator does: texts, reals, members, empty
-      // operands, elements, calls, unset names
-      "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
-      "s # \"x\" # a", "s = \"12\"", "s <> \"12\"", "\"11\" < s", "s >= s", "s > \"2\"",
-      "s <= \"12\"", "\"\" = s", "rec = \"5\"", "s = a", "s = 12", "\"3\" * a", "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
-      "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
-      // elements: found, missing (made on the first run), longer references
-      "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
-      "list[8]x", "list[8][1]", "list[s]", "list[8](1)", "list[a + 1", "list[8 + ] + 1",
-      // errors are reported by the general evaluator, on their line
-      "a / z", "a % z", "a +", "a b", "(a", "a < b < 1"};
   ScriptHarness h;
-  for (const std::string& e : expressions) {
+  for (const std::string& e : kExpressions) {
     const std::string once = evaluate(h, e, 1);
     std::string repeated;
     if (once.find("Error") == std::string::npos) {
@@ -77,6 +101,32 @@ TEST(RepeatedEvaluation, GivesWhatTheFirstEvaluationGives) {
       repeated.replace(at, from.size(), to);
     }
     EXPECT_EQ(evaluate(h, e, 4), repeated) << e;
+  }
+}
+
+// Statements that ran before run again from what their first run noted:
+// each kind, with every expression of the table in it, gives on later runs
+// what its first run gave.
+TEST(RepeatedEvaluation, EachStatementGivesWhatItsFirstRunGives) {
+  const std::vector<std::string> statements = {
+      // an element as the target, by a flat index and by the expression
+      "    cell[a - 6] = E\n    printl(cell[1])\n",
+      "    cell[E] = 5\n    printl(cell[E], \" \", cell[1])\n",
+      // the conditions of IF and ELSEIF, and of WHILE
+      "    if E then\n      printl(1)\n    elseif (E) = 0\n      printl(2)\n    end if\n",
+      "    while E\n      printl(1)\n      exitloop\n    wend\n    printl(0)\n",
+      // WHILE's condition read again at WEND
+      "    w = 0\n    while E\n      w = w + 1\n      if w > 2\n        exitloop\n      end if\n    wend\n"
+      "    printl(w)\n",
+      // FOR: to a limit, and from a start
+      "    for j = 2 to E\n      printl(j)\n      exitloop\n    next\n    printl(j)\n",
+      "    for j = E to 2\n      printl(j)\n      exitloop\n    next\n"};
+  ScriptHarness h;
+  for (const std::string& statement : statements) {
+    for (const std::string& e : kExpressions) {
+      const std::string once = run(h, statement, e, 1);
+      EXPECT_EQ(run(h, statement, e, 4), repeatedOutput(once, e)) << statement << e;
+    }
   }
 }
 
@@ -112,6 +162,126 @@ TEST(RepeatedEvaluation, FollowsValuesThatChangeType) {
             "Error running script 'C:\\WORK\\T.ZSC' (line 19) : Divide by zero.\r\n");
 }
 
+// Targets, counters and arrays that change between runs of the statements
+// that use them: each run does what the general route does with that run's
+// values (members dropped by an integer, a counter given a text or a member,
+// an array given a named member and a text element, a condition whose value
+// becomes a text).
+TEST(RepeatedEvaluation, FollowsTargetsThatChange) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 6\n"
+            "    t = k * 2\n"
+            "    printl(t, \" \", t.y)\n"
+            "    if k = 2\n"
+            "      t.y = 5\n"
+            "    elseif k = 4\n"
+            "      t = \"text\"\n"
+            "    end if\n"
+            "  next\n"
+            "  for i = 1 to 6\n"
+            "    printl(i, \" \", i.x)\n"
+            "    if i = 2\n"
+            "      i = \"3\"\n"
+            "    elseif i = 4\n"
+            "      i.x = 1\n"
+            "    end if\n"
+            "  next\n"
+            "  for k = 1 to 6\n"
+            "    a[k] = k * k\n"
+            "    if k = 2\n"
+            "      a.name = \"n\"\n"
+            "    elseif k = 4\n"
+            "      a[2] = \"two\"\n"
+            "    end if\n"
+            "  next\n"
+            "  for k = 1 to 6\n"
+            "    printl(k, \" \", a[k])\n"
+            "  next\n"
+            "  printl(a.name)\n"
+            "  for k = 1 to 4\n"
+            "    w = k - 1\n"
+            "    while w < 3\n"
+            "      w = w + 1\n"
+            "      if k = 2 and w = 2\n"
+            "        w = \"2.5\"\n"
+            "      end if\n"
+            "    wend\n"
+            "    printl(k, \" \", w)\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "2 \n4 \n6 \n8 \n10 \n12 \n"
+            "1 \n2 \n4 \n5 \n6 \n"
+            "1 1\n2 two\n3 9\n4 16\n5 25\n6 36\nn\n"
+            "1 3\n2 3.5\n3 3\n4 3\n");
+}
+
+// A FOR that ran before starts from its note only with a counter that takes
+// an integer as it is and an integer limit: a counter given a member or a
+// text, and a limit that becomes a text, take the general route.
+TEST(RepeatedEvaluation, FollowsCountersThatChange) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 4\n"
+            "    for j = 1 to k + 1\n"
+            "    next\n"
+            "    printl(k, \" \", j, \" \", j.m)\n"
+            "    if k = 2\n"
+            "      j.m = 5\n"
+            "    elseif k = 3\n"
+            "      j = \"x\"\n"
+            "    end if\n"
+            "  next\n"
+            "  n = 2\n"
+            "  for k = 1 to 3\n"
+            "    for j = 1 to n\n"
+            "      printl(k, \" \", j)\n"
+            "      if k = 2\n"
+            "        n = \"1.5\"\n"
+            "      end if\n"
+            "    next\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "1 3 \n2 4 \n3 5 \n4 6 \n1 1\n1 2\n2 1\n2 2\n3 1\n");
+}
+
+// An error in a statement that ran before is reported on the statement's
+// line, the condition of a WHILE read again at WEND on the WHILE's.
+TEST(RepeatedEvaluation, ReportsErrorsOnTheLineOfAStatementThatRanBefore) {
+  ScriptHarness h;
+  const char* const cases[][2] = {
+      {"  for k = 1 to 4\n    q[k] = 12 / (3 - k)\n    printl(q[k])\n  next\n", "6\n12\n"},
+      {"  for k = 1 to 4\n    q[12 / (3 - k)] = k\n    printl(k)\n  next\n", "1\n2\n"},
+      {"  for k = 1 to 4\n    if 12 / (3 - k) > 0\n      printl(k)\n    end if\n  next\n", "1\n2\n"},
+      {"  k = 0\n  while 12 / (3 - k) > 0\n    k = k + 1\n  wend\n", ""}};
+  for (const auto& c : cases) {
+    h.putFile("T.ZSC", std::string("sub main()\n") + c[0] + "end sub\n");
+    EXPECT_EQ(h.run("T.ZSC"),
+              std::string(c[1]) + "Error running script 'C:\\WORK\\T.ZSC' (line 3) : Divide by zero.\r\n")
+        << c[0];
+  }
+}
+
+// An empty operand as a whole right side gives the value of the body's
+// previous right side, also after one that ran from its note.
+TEST(RepeatedEvaluation, EmptyRightSideGivesThePreviousRightSide) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 3\n"
+            "    a = k * 5\n"
+            "    b = ()\n"
+            "    c[k] = k + 1\n"
+            "    d = ()\n"
+            "    printl(a, \" \", b, \" \", d)\n"
+            "  next\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "5 5 2\n10 10 3\n15 15 4\n");
+}
+
 // An element read in a flat form whose index stops being an integer: the
 // element is the one the text names, and the reference goes on as written.
 TEST(RepeatedEvaluation, FollowsElementIndexesThatChangeType) {
@@ -137,6 +307,56 @@ TEST(RepeatedEvaluation, FollowsElementIndexesThatChangeType) {
             "  printl(unset[3] + 1, \" \", len(list[\"x\"]))\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "1 41\n2 51\n2 61\nx 71\n2 61\n2.5 25\n2 61\n1 2\n");
+}
+
+// A call's names are found through their notes from the second call on
+// (the same call or another frame of the pool, by slot): every call of the
+// body prints what its first, uncached, call printed, for every kind of
+// name: parameters (one named like a global), locals made before and after
+// they are read, members, elements, a name made through a member or an
+// element reference, a FOR counter, a global and a constant.
+TEST(RepeatedEvaluation, CallsGiveWhatTheirFirstCallGives) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "const LIMIT = 3\n"
+            "global g = 5\n"
+            "sub main()\n"
+            "  for k = 1 to 4\n"
+            "    printl(body(k, \"t\", 0) # \"|\" # nest(2))\n"
+            "  next\n"
+            "  printl(g)\n"
+            "end sub\n"
+            "sub body(p, g, unused)\n"
+            "  out = p # g # unused # before\n"
+            "  before = p * 2\n"
+            "  rec.x = before + LIMIT\n"
+            "  list[p] = rec.x\n"
+            "  made.by.path = list[p] + 1\n"
+            "  cells[1].v = made.by.path\n"
+            "  for i = 1 to p\n"
+            "    sum = sum + i\n"
+            "  next\n"
+            "  return out # \" \" # before # \" \" # rec.x # \" \" # list[p] # \" \" # cells[1].v # \" \" # sum # \" \" # i\n"
+            "end sub\n"
+            "sub nest(n)\n"
+            "  if n > 0\n"
+            "    inner = nest(n - 1)\n"
+            "  end if\n"
+            "  g = g + 1\n"
+            "  return inner # n # g\n"
+            "end sub\n");
+  std::string expected;
+  int g = 5;
+  for (int k = 1; k <= 4; ++k) {
+    const int before = k * 2, x = before + 3, sum = k * (k + 1) / 2;
+    expected += std::to_string(k) + "t0 " + std::to_string(before) + " " + std::to_string(x) + " " +
+                std::to_string(x) + " " + std::to_string(x + 1) + " " + std::to_string(sum) + " " +
+                std::to_string(k + 1) + "|";
+    for (int n = 0; n <= 2; ++n) expected += std::to_string(n) + std::to_string(++g);
+    expected += "\n";
+  }
+  expected += std::to_string(g) + "\n";
+  EXPECT_EQ(h.run("T.ZSC"), expected);
 }
 
 // An argument that begins with an empty operand "()" gives the argument
@@ -306,6 +526,38 @@ TEST(RepeatedEvaluation, CallsRunTheNewBodyAfterExecRewritesTheScript) {
             "  close(h)\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"), "10,11,\n20,21,\n62,,60\n82,,80\n");
+}
+
+// The same for the statements that run from their notes: an assignment to a
+// name and to an element, a WHILE condition read again at WEND and an IF
+// condition, all of the old text, have new ones after the rewrite.
+TEST(RepeatedEvaluation, StatementsReadTheNewTextAfterExecRewritesTheScript) {
+  ScriptHarness h;
+  const char* const lines[][2] = {{"sub main()", "sub main()"},
+                                  {"  for k = 1 to 6", "  for k = 1 to 6"},
+                                  {"    r = k * 1", "    r = k * 2"},
+                                  {"    c[1] = k + 0", "    c[1] = k + 5"},
+                                  {"    while r < 0", "    while r < 9"},
+                                  {"      r = r + 1", "      r = r + 1"},
+                                  {"    wend", "    wend"},
+                                  {"    if r > 0", "    if r > 8"},
+                                  {"      printl(\"old \", r, \" \", c[1])", "      printl(\"new \", r, \" \", c[1])"},
+                                  {"    end if", "    end if"},
+                                  {"    if k = 3", "    if k = 3"},
+                                  {"      r = exec(\"REWRITE.ZSC\")", "      r = exec(\"REWRITE.ZSC\")"},
+                                  {"    end if", "    end if"},
+                                  {"  next", "  next"},
+                                  {"end sub", "end sub"}};
+  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
+  for (const auto& line : lines) {
+    script += std::string(line[0]) + "\r\n";
+    std::string text = line[1];
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
+    rewrite += "  writel(h, \"" + text + "\")\n";
+  }
+  h.putFile("T.ZSC", script);
+  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "old 1 1\nold 2 2\nold 3 3\nnew 9 9\nnew 10 10\nnew 12 11\n");
 }
 
 // After a short-path expression the reader stands where the general path
