@@ -471,7 +471,7 @@ int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
 // `nested` for the index of an element: the reader stays where it is.
 int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
-int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
+EVAL_INLINE int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // One text, or one name found in this call: taken as it is.
   const FlatExpression::Op& only = f.ops[0];
   const Variable* var;
