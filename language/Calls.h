@@ -22,9 +22,9 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
 // arguments, which its caller keeps, and the variable its value goes to.
 // An argument is a plain integer or a variable of this call's own, or a
 // text read in place (`view`: the text of a plain text variable, or a text
-// of the script in the reader's token cache) when nothing can change it
-// before the body has read it (a body that closes the reader reads its
-// arguments first). The first kHeld live in `held`; the others are
+// of the script in the reader's token cache) when the arguments run from
+// their flat forms, which run no call (a body that closes the reader reads
+// its arguments first). The first kHeld live in `held`; the others are
 // temporaries in `more`.
 struct BuiltinArgument {
   ExpressionValue value;

@@ -561,7 +561,7 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
   return ok;
 }
 
-int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const String** view = nullptr) {
+int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -572,7 +572,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const String
     return 1;
   }
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  Eval e{in, lx, inPlace || !frame, frame, view};
+  Eval e{in, lx, inPlace || !frame, frame};
   // The note of the first token keeps the flat form, or makes it now.
   Lexer::CachedToken* first = lx.currentCached();
   TokenNote* start = nullptr;
@@ -631,10 +631,6 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target) {
 
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
 
-int EvalArgument(Interpreter& in, ExpressionValue& value, const String** view) {
-  return evaluate(in, value, 1, false, view);
-}
-
 int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call) {
   Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last())};
   for (i32 k = 0; k < flat.count; ++k) {
@@ -645,13 +641,6 @@ int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& c
   }
   e.lx.takeCached(flat.close);
   return 1;
-}
-
-bool ExpressionRunsNoCall(Interpreter& in) {
-  Lexer& lx = in.reader();
-  const i32 slot = lx.tokenSlot();
-  TokenNote* const* notes = slot >= 0 && in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
-  return notes && notes[slot] && notes[slot]->flat;
 }
 
 __attribute__((noinline)) bool FlatIndexIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {

@@ -96,18 +96,13 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 
-// EvalExpressionValue for `view` non-null: a value that is a text (a plain
-// text variable, a text of the script) may be given as `*view`, that text
-// itself, for a reader that is done with it before anything can change it
-// (`value` is then untouched).
-int EvalArgument(Interpreter& in, ExpressionValue& value, const String** view);
 // The arguments of a built-in call from their flat forms, each made and
-// counted in `call` as it begins, as EvalArgument gives them; leaves the
-// call's ")" current. Only while a call runs (a call frame exists).
+// counted in `call` as it begins; an argument that is a text (a plain text
+// variable, a text of the script) is given as that text itself, read in
+// place (flat forms run no call, so nothing changes it before the body has
+// read it). Leaves the call's ")" current. Only while a call runs (a call
+// frame exists).
 int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call);
-// Whether the expression whose first token is current (or pushed back) is
-// known to run no call.
-bool ExpressionRunsNoCall(Interpreter& in);
 
 int IsTrue(const Variable& value);
 int IsTrue(const ExpressionValue& value);
