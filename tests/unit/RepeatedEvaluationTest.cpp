@@ -377,11 +377,11 @@ TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
   EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
 }
 
-// A built-in reads a text argument that is a bare name in place: the value
-// it sees is the one the argument had, also when a later argument runs a
-// call that changes or drops that variable, and when the call's value goes
-// to the same variable. Arguments past the fourth, and counts checked after
-// every argument ran.
+// A built-in sees each argument's value as it was when the argument ran,
+// also when a later argument runs a call that changes or drops that
+// variable, and when the call's value goes to the same variable (texts that
+// are bare names are read in place where nothing can change them).
+// Arguments past the fourth, and counts checked after every argument ran.
 TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
   ScriptHarness h;
   h.putFile("T.ZSC",
@@ -414,9 +414,8 @@ TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
             "xError running script 'C:\\WORK\\T.ZSC' (line 13) : Wrong number of arguments to subroutine 'mid'.\r\n");
 }
 
-// A text of the script given to a built-in in place lives in the token
-// cache, which exec drops: a later argument that runs a call makes it the
-// call's own first.
+// Texts of the script as arguments of a built-in, with a later argument
+// whose call runs exec, which drops the token cache they are read from.
 TEST(RepeatedEvaluation, BuiltinArgumentsReadInPlaceOutliveADroppedTokenCache) {
   ScriptHarness h;
   h.putFile("T.ZSC",
