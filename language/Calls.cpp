@@ -75,20 +75,20 @@ int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
   }
 }
 
-// The flat forms of the arguments just read into `call` kept in `note`, when
-// they all have one.
-void keepFlatArguments(Interpreter& in, const BuiltinCall& call, const i32* slots, TokenNote& note) {
+// The flat forms of the `count` arguments just read, whose first tokens are
+// at `slots`, kept in `note` when they all have one.
+void keepFlatArguments(Interpreter& in, i32 count, const i32* slots, TokenNote& note) {
   static_assert(FlatArguments::kMost <= BuiltinCall::kHeld, "flat arguments are held ones");
   Lexer& lx = in.reader();
   Lexer::CachedToken* close = lx.currentCached();
   TokenNote* const* notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
-  if (!close || !notes || call.count > FlatArguments::kMost) return;
-  for (i32 k = 0; k < call.count; ++k)
+  if (!close || !notes || count > FlatArguments::kMost) return;
+  for (i32 k = 0; k < count; ++k)
     if (slots[k] < 0 || !notes[slots[k]] || !notes[slots[k]]->flat) return;
   FlatArguments* kept = new FlatArguments();
   if (!kept) return;
-  for (i32 k = 0; k < call.count; ++k) kept->forms[k] = notes[slots[k]]->flat;
-  kept->count = call.count;
+  for (i32 k = 0; k < count; ++k) kept->forms[k] = notes[slots[k]]->flat;
+  kept->count = count;
   kept->close = close;
   note.arguments = kept;
 }
@@ -103,7 +103,7 @@ int collectArguments(Interpreter& in, BuiltinCall& call, TokenNote* note) {
   const u32 generation = lx.cacheGeneration();
   if (!readArguments(in, call, slots)) return 0;
   if (note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
-    keepFlatArguments(in, call, slots, *note);
+    keepFlatArguments(in, call.count, slots, *note);
   return 1;
 }
 
@@ -142,24 +142,37 @@ void releaseFrame(Subroutine& sub, CallFrame* frame) {
 }
 
 // The arguments of a script subroutine go straight to its parameters; they
-// are all evaluated before their number is checked.
-int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame) {
+// are all evaluated before their number is checked. From their flat forms
+// when the callee's note has them.
+int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame, TokenNote* note) {
   Lexer& lx = in.reader();
   i32 n = 0;
-  if (lx.nextToken() != TK_RPAREN) {
-    // One value for all the arguments: an empty operand "()" gives the
-    // previous argument again.
-    ExpressionValue argument;
+  // One value for all the arguments: an empty operand "()" gives the
+  // previous argument again.
+  ExpressionValue argument;
+  const auto pass = [&] {
+    if (n >= sub.parameterCount) return;
+    Variable& p = *frame.slots[n];
+    if (argument.isInt)
+      p.setInt(argument.i);
+    else if (const Variable* made = argument.made())
+      p.copyFrom(*made);
+  };
+  if (note && note->arguments && in.callStack.count() > 0) {
+    const FlatArguments& flat = *note->arguments;
+    for (; n < flat.count; ++n) {
+      if (!EvalFlatArgument(in, *flat.forms[n], argument)) return 0;
+      pass();
+    }
+    lx.takeCached(flat.close);
+  } else if (lx.nextToken() != TK_RPAREN) {
+    i32 slots[FlatArguments::kMost];
+    const u32 generation = lx.cacheGeneration();
     for (;;) {
       lx.ungetToken();
+      if (n < FlatArguments::kMost) slots[n] = lx.tokenSlot();
       if (!EvalExpressionValue(in, argument)) return 0;
-      if (n < sub.parameterCount) {
-        Variable& p = *frame.slots[n];
-        if (argument.isInt)
-          p.setInt(argument.i);
-        else if (const Variable* made = argument.made())
-          p.copyFrom(*made);
-      }
+      pass();
       ++n;
       TokenCode c = lx.nextToken();
       if (c == TK_RPAREN) break;
@@ -169,6 +182,8 @@ int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame) {
       }
       if (lx.nextToken() == TK_RPAREN) break;
     }
+    if (note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
+      keepFlatArguments(in, n, slots, *note);
   }
   if (n != sub.parameterCount) {
     reportErrorHere(in, ERR_WRONG_ARG_COUNT, sub.name().c_str());
@@ -178,11 +193,12 @@ int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame) {
 }
 
 // `scratch`: the value is made where it goes, as from an empty result.
-int callScriptSubroutine(Interpreter& in, Subroutine& sub, Variable& destination, bool scratch) {
+int callScriptSubroutine(Interpreter& in, Subroutine& sub, TokenNote* note, Variable& destination,
+                         bool scratch) {
   Lexer& lx = in.reader();
   CallFrame* frame = takeFrame(sub);
   if (!frame) return outOfMemory(in);
-  if (!collectParameters(in, sub, *frame)) {
+  if (!collectParameters(in, sub, *frame, note)) {
     releaseFrame(sub, frame);
     return 0;
   }
@@ -273,7 +289,7 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
       note->calleeIsBuiltin = !sub;
     }
   }
-  if (sub) return callScriptSubroutine(in, *sub, destination, scratch);
+  if (sub) return callScriptSubroutine(in, *sub, note, destination, scratch);
   if (!builtin) {
     reportErrorHere(in, ERR_SUB_NOT_FOUND, name);
     return 0;

@@ -147,7 +147,7 @@ struct ScanMemory {
   explicit ScanMemory(Interpreter& in) {
     Lexer& lx = in.reader();
     SourcePosition start;
-    if (!lx.tokenHeldBack() && lx.tell(start)) note = NoteAt(in, start.filePos);
+    if (!lx.tokenHeldBack() && lx.tell(start)) note = NoteOfSlot(in, start.filePos);
   }
   // Goes to the noted end: true when there is one for `kind`; its token is
   // then the next to read.

@@ -631,6 +631,11 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target) {
 
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
 
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value) {
+  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last())};
+  return runFlat(e, form, value, false);
+}
+
 int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call) {
   Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last())};
   for (i32 k = 0; k < flat.count; ++k) {

@@ -96,6 +96,9 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 
+// EvalExpressionValue for an expression whose flat form is `form`; leaves
+// the token after it current. Only while a call runs (a call frame exists).
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value);
 // The arguments of a built-in call from their flat forms, each made and
 // counted in `call` as it begins; an argument that is a text (a plain text
 // variable, a text of the script) is given as that text itself, read in

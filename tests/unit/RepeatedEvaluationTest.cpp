@@ -359,6 +359,42 @@ TEST(RepeatedEvaluation, CallsGiveWhatTheirFirstCallGives) {
   EXPECT_EQ(h.run("T.ZSC"), expected);
 }
 
+// Arguments of a subroutine call run from their flat forms after the first
+// call: values that change type between calls (members included) reach the
+// parameters as written; then a call of the same subroutine with a wrong
+// number of them is reported.
+TEST(RepeatedEvaluation, ArgumentsOfCallsFollowTheirValues) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  x = 1\n"
+            "  for k = 1 to 5\n"
+            "    printl(show(x, k * 2, x + k))\n"
+            "    if k = 1\n"
+            "      x = \"ab\"\n"
+            "    elseif k = 2\n"
+            "      x = 2.5\n"
+            "    elseif k = 3\n"
+            "      x.m = 7\n"
+            "    end if\n"
+            "  next\n"
+            "  for k = 1 to 3\n"
+            "    if k < 3\n"
+            "      printl(show(k, k, k))\n"
+            "    else\n"
+            "      printl(show(k, k))\n"
+            "    end if\n"
+            "  next\n"
+            "end sub\n"
+            "sub show(a, b, c)\n"
+            "  return a # \"/\" # a.m # \"/\" # b # \"/\" # c\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"),
+            "1//2/2\nab//4/2\n2.5//6/5.5\n2.5/7/8/6.5\n2.5/7/10/7.5\n"
+            "1//1/1\n2//2/2\n"
+            "Error running script 'C:\\WORK\\T.ZSC' (line 17) : Wrong number of arguments to subroutine 'show'.\r\n");
+}
+
 // An argument that begins with an empty operand "()" gives the argument
 // before it again, in calls of built-ins and of subroutines alike; the
 // first argument has none before it.
