@@ -67,18 +67,6 @@ int readIndex(Interpreter& in, ExpressionValue& value) {
   return 1;
 }
 
-// The names and numbers that may follow "]" (the token after it current).
-int readPartsAfterIndex(Interpreter& in, String& text) {
-  Lexer& lx = in.reader();
-  while (lx.code() == TK_IDENTIFIER || lx.code() == TK_INTEGER || lx.code() == TK_REAL) {
-    i16 len = text.length();
-    text.append(lx.text());
-    if (text.length() != len + lx.text().length()) return outOfMemory(in);
-    lx.nextToken();
-  }
-  return 1;
-}
-
 // The name is written when something asks for it (elementName).
 void noteIntegerElement(NameReference& ref, i32 index) {
   ref.element[0] = '[';
@@ -180,23 +168,26 @@ int resolvePath(Interpreter& in, Variable* base, const char* s, i32 n, bool make
 // token after it current; leaves the token after the reference current.
 int readIndexParts(Interpreter& in, String& text);
 
+bool continuesReference(TokenCode c) {
+  return c == TK_LBRACKET || c == TK_IDENTIFIER || c == TK_INTEGER || c == TK_REAL;
+}
+
 // "[" index "]", the index read into `value`, and the names and numbers
 // after it, appended to `text`; then any further index parts.
 int appendIndexParts(Interpreter& in, String& text, ExpressionValue& value) {
+  Lexer& lx = in.reader();
   Variable* index = value.var();
   String indexText;
   if (!index || !index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
-  return readPartsAfterIndex(in, text) && readIndexParts(in, text);
+  for (TokenCode c = lx.code(); c != TK_LBRACKET && continuesReference(c); c = lx.nextToken())
+    if (!text.appendBytes(lx.text().c_str(), lx.text().length())) return outOfMemory(in);
+  return readIndexParts(in, text);
 }
 
 int readIndexParts(Interpreter& in, String& text) {
   if (in.reader().code() != TK_LBRACKET) return 1;
   ExpressionValue value;
   return readIndex(in, value) && appendIndexParts(in, text, value);
-}
-
-bool continuesReference(TokenCode c) {
-  return c == TK_LBRACKET || c == TK_IDENTIFIER || c == TK_INTEGER || c == TK_REAL;
 }
 
 bool copyName(const String& from, char* to, i32 room) {
