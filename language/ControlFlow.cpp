@@ -341,7 +341,7 @@ int evalStart(Interpreter& in, ForFrame& frame, Variable* const* ancestors, int 
     for (int i = 0; i < count; ++i) hold.hold(ancestors[i]);
     return EvalExpressionInPlace(in, *frame.counter());
   }
-  ScopedTemp holder;
+  LazyTemp holder;
   Variable* start = holder.get();
   if (!start) return outOfMemory(in);
   start->copyFrom(*frame.counter());

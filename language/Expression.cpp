@@ -121,34 +121,6 @@ EVAL_INLINE int settle(Eval& e, Value& v) {
   return 1;
 }
 
-// Variable references met while CONST and GLOBAL initialisers run (no call
-// frame exists yet): a global or constant defined earlier gives its value,
-// members included; anything else gives the empty value. Nothing is created.
-int readInitialiserReference(Interpreter& in, const String& text, Variable& target) {
-  String head;
-  i32 rest = -1;
-  if (!SplitReference(in, text, head, rest)) return 0;
-  Variable* v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
-  while (v && rest >= 0) {
-    String path;
-    path.assign(text.c_str() + rest, text.length() - rest);
-    i32 next = -1;
-    if (!SplitReference(in, path, head, next)) return 0;
-    bool outOfMemoryMet = false;
-    v = v->member(head.c_str(), nullptr, false, outOfMemoryMet);
-    if (outOfMemoryMet) return outOfMemory(in);
-    rest = next < 0 ? -1 : rest + next;
-  }
-  if (!v) {
-    target.setEmpty();
-    return 1;
-  }
-  // The variable being defined may be v or lie in it (GLOBAL p.q = p):
-  // copying into it is safe while DefineGlobal watches it.
-  target.copyFrom(*v);
-  return 1;
-}
-
 // l = l op r. Two plain integers are computed here, by the rules of integer
 // values (wrapping arithmetic; a quotient by -1 negates, so the smallest
 // value divided by -1 is itself, and its remainder is 0); anything else by
@@ -257,7 +229,7 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
   if (in.callStack.count() == 0) {
     const String* text = ref.fullText();
     Variable* target = v.place();
-    ok = text && target ? readInitialiserReference(in, *text, *target) : outOfMemory(in);
+    ok = text && target ? ReadInitialiserReference(in, *text, *target) : outOfMemory(in);
   } else {
     if (ref.note && token && !ref.element[0] && !ref.whole)
       e.record(FlatExpression::kName, 0, 0, ref.note, token);

@@ -1,8 +1,6 @@
 #include "language/TokenNotes.h"
 
 #include "language/FlatExpression.h"
-#include "lexer/Lexer.h"
-#include "runner/Interpreter.h"
 
 namespace zarn {
 
@@ -42,6 +40,5 @@ TokenNote* NoteAt(Interpreter& in, i32 at) {
   if (!in.notes && !(in.notes = new TokenNotes())) return nullptr;
   return in.notes->at(in, at);
 }
-
 
 }  // namespace zarn
