@@ -98,7 +98,7 @@ int readCondition(Interpreter& in, ExpressionValue& value, i32 at, bool then) {
   } else if (!ExpectEndOfStatement(in)) {
     return 0;
   }
-  if (note && note->flat && generation == lx.cacheGeneration() && lx.code() == TK_EOL)
+  if (generation == lx.cacheGeneration() && note && note->flat && lx.code() == TK_EOL)
     note->lineEnd = lx.currentCached();
   return 1;
 }
@@ -341,7 +341,7 @@ int evalStart(Interpreter& in, ForFrame& frame, Variable* const* ancestors, int 
     for (int i = 0; i < count; ++i) hold.hold(ancestors[i]);
     return EvalExpressionInPlace(in, *frame.counter());
   }
-  ScopedTemp holder;
+  LazyTemp holder;
   Variable* start = holder.get();
   if (!start) return outOfMemory(in);
   start->copyFrom(*frame.counter());

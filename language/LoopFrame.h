@@ -13,7 +13,7 @@ class LoopFrame : public ListNode {
   static constexpr u16 kAny = 2;
 
   SourcePosition position;  // where the next turn starts reading
-  // kFor or kWhile: a field, read by every NEXT and WEND.
+  // kFor or kWhile.
   u16 kind() const { return kind_; }
 
  protected:

@@ -67,22 +67,6 @@ int readIndex(Interpreter& in, ExpressionValue& value) {
   return 1;
 }
 
-// The names and numbers that may follow "]" (the token after it current).
-int readPartsAfterIndex(Interpreter& in, String& text) {
-  Lexer& lx = in.reader();
-  while (lx.code() == TK_IDENTIFIER || lx.code() == TK_INTEGER || lx.code() == TK_REAL) {
-    i16 len = text.length();
-    text.append(lx.text());
-    if (text.length() != len + lx.text().length()) return outOfMemory(in);
-    lx.nextToken();
-  }
-  return 1;
-}
-
-}  // namespace
-
-namespace {
-
 // The name is written when something asks for it (elementName).
 void noteIntegerElement(NameReference& ref, i32 index) {
   ref.element[0] = '[';
@@ -98,53 +82,19 @@ bool elementNameOf(const Variable& index, NameReference& ref) {
     noteIntegerElement(ref, index.intValue());
     return true;
   }
+  if (index.type() == VT_REAL || index.text().length() > NameReference::kMaxIndex) return false;
+  const String& t = index.text();
   char* p = ref.element;
   *p++ = '[';
-  if (index.type() == VT_REAL) {
-    return false;
-  } else {
-    const String& t = index.text();
-    i32 n = t.length();
-    if (n > NameReference::kMaxIndex) return false;
-    const char* s = t.c_str();
-    for (i32 i = 0; i < n; ++i) {
-      char c = s[i];
-      if (c == '.' || c == '[' || c == 0) return false;
-      *p++ = c;
-    }
+  for (i32 i = 0; i < t.length(); ++i) {
+    char c = t.c_str()[i];
+    if (c == '.' || c == '[' || c == 0) return false;
+    *p++ = c;
   }
   *p++ = ']';
   *p = 0;
   return true;
 }
-
-}  // namespace
-
-int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart) {
-  const char* s = text.c_str();
-  i32 n = text.length();
-  i32 stop = -1;
-  for (i32 i = 0; i < n; ++i) {
-    if (s[i] == '.' || (s[i] == '[' && i > 0)) {
-      stop = i;
-      break;
-    }
-  }
-  if (stop < 0) {
-    if (!head.assign(text)) return outOfMemory(in);
-    restStart = -1;
-    return 1;
-  }
-  if (stop == 0) {
-    reportErrorHere(in, ERR_SYNTAX);
-    return 0;
-  }
-  if (!head.assign(s, stop)) return outOfMemory(in);
-  restStart = s[stop] == '.' ? stop + 1 : stop;
-  return 1;
-}
-
-namespace {
 
 // The first component of a reference, zero-terminated: on the stack when
 // short, else in a String.
@@ -177,69 +127,61 @@ i32 componentEnd(const char* s, i32 n) {
   return -1;
 }
 
-}  // namespace
-
-int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out) {
-  Variable* current = &base;
-  const char* p = path;
+// The reference `s` (zero-terminated, `n` long) followed component by
+// component: from the members of `base`, or without a base from a variable
+// of the running call. With `make`, each component missing is made; without,
+// nothing is made, the first component is a global, and a component missing
+// gives `out` null.
+int resolvePath(Interpreter& in, Variable* base, const char* s, i32 n, bool make, Variable*& out) {
   for (;;) {
-    i32 n = 0;
-    while (p[n]) ++n;
-    i32 stop = componentEnd(p, n);
-    if (stop < 0) {
-      Variable* member = findOrCreateMember(in, *current, p);
-      if (!member) return 0;
-      out = member;
-      return 1;
-    }
+    const i32 stop = componentEnd(s, n);
     if (stop == 0) {
       reportErrorHere(in, ERR_SYNTAX);
       return 0;
     }
-    HeadText head;
-    if (!head.set(p, stop)) return outOfMemory(in);
-    Variable* member = findOrCreateMember(in, *current, head.c_str());
-    if (!member) return 0;
-    current = member;
-    p += p[stop] == '.' ? stop + 1 : stop;
+    HeadText head;  // the last component is its own head
+    if (stop > 0 && !head.set(s, stop)) return outOfMemory(in);
+    const char* name = stop > 0 ? head.c_str() : s;
+    Variable* v;
+    if (base) {
+      bool outOfMemoryMet = false;
+      v = base->member(name, nullptr, make, outOfMemoryMet);
+      if (!v && (make || outOfMemoryMet)) return outOfMemory(in);
+    } else if (make) {
+      i32 slot;
+      v = lookupOrCreateLocal(in, *static_cast<CallFrame*>(in.callStack.last()), name, slot);
+    } else {
+      v = static_cast<Variable*>(in.globals.findByName(name));
+    }
+    if (!v || stop < 0) {
+      out = v;
+      return v || !make;
+    }
+    base = v;
+    const i32 skip = s[stop] == '.' ? stop + 1 : stop;
+    s += skip;
+    n -= skip;
   }
 }
-
-int ResolveVariable(Interpreter& in, const char* s, i32 n, Variable*& out) {
-  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  if (!frame) return 0;
-  i32 stop = componentEnd(s, n);
-  i32 slot;
-  if (stop < 0) {  // a plain name (no member, no index) is its own head
-    Variable* v = lookupOrCreateLocal(in, *frame, s, slot);
-    if (!v) return 0;
-    out = v;
-    return 1;
-  }
-  if (stop == 0) {
-    reportErrorHere(in, ERR_SYNTAX);
-    return 0;
-  }
-  HeadText head;
-  if (!head.set(s, stop)) return outOfMemory(in);
-  Variable* v = lookupOrCreateLocal(in, *frame, head.c_str(), slot);
-  if (!v) return 0;
-  return ResolveMembers(in, *v, s + (s[stop] == '.' ? stop + 1 : stop), out);
-}
-
-namespace {
 
 // The index parts of a reference whose text so far is `text`, with the
 // token after it current; leaves the token after the reference current.
 int readIndexParts(Interpreter& in, String& text);
 
+bool continuesReference(TokenCode c) {
+  return c == TK_LBRACKET || c == TK_IDENTIFIER || c == TK_INTEGER || c == TK_REAL;
+}
+
 // "[" index "]", the index read into `value`, and the names and numbers
 // after it, appended to `text`; then any further index parts.
 int appendIndexParts(Interpreter& in, String& text, ExpressionValue& value) {
+  Lexer& lx = in.reader();
   Variable* index = value.var();
   String indexText;
   if (!index || !index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
-  return readPartsAfterIndex(in, text) && readIndexParts(in, text);
+  for (TokenCode c = lx.code(); c != TK_LBRACKET && continuesReference(c); c = lx.nextToken())
+    if (!text.appendBytes(lx.text().c_str(), lx.text().length())) return outOfMemory(in);
+  return readIndexParts(in, text);
 }
 
 int readIndexParts(Interpreter& in, String& text) {
@@ -248,19 +190,58 @@ int readIndexParts(Interpreter& in, String& text) {
   return readIndex(in, value) && appendIndexParts(in, text, value);
 }
 
-bool continuesReference(TokenCode c) {
-  return c == TK_LBRACKET || c == TK_IDENTIFIER || c == TK_INTEGER || c == TK_REAL;
-}
-
 bool copyName(const String& from, char* to, i32 room) {
   if (from.length() >= room) return false;
   for (i32 i = 0; i <= from.length(); ++i) to[i] = from.c_str()[i];
   return true;
 }
 
-// The variable a name without index parts names in the running call,
-// through its note when it has one.
-int resolveName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
+// The element [index] of `array`, made when missing; null (reported) when
+// memory runs out.
+Variable* IntegerElement(Interpreter& in, Variable& array, i32 index) {
+  char name[kElementNameSize];
+  ElementName(index, name);
+  const u32 hash = IntegerElementHash(index, name);
+  return findOrCreateMember(in, array, name, &hash);
+}
+
+// The variable the first component of `ref` names, through its note while
+// the reader is in the reading `ref` was read in.
+int resolveHead(Interpreter& in, const NameReference& ref, Variable*& out) {
+  TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
+  return ResolvePlainName(in, ref.head(), note, out);
+}
+
+}  // namespace
+
+int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out) {
+  i32 n = 0;
+  while (path[n]) ++n;
+  return resolvePath(in, &base, path, n, true, out);
+}
+
+int ResolveVariable(Interpreter& in, const char* s, i32 n, Variable*& out) {
+  return in.callStack.last() && resolvePath(in, nullptr, s, n, true, out);
+}
+
+int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
+  return ResolveVariable(in, text.c_str(), text.length(), out);
+}
+
+int ReadInitialiserReference(Interpreter& in, const String& text, Variable& target) {
+  Variable* v = nullptr;
+  if (!resolvePath(in, nullptr, text.c_str(), text.length(), false, v)) return 0;
+  if (!v) {
+    target.setEmpty();
+    return 1;
+  }
+  // The variable being defined may be v or lie in it (GLOBAL p.q = p):
+  // copying into it is safe while DefineGlobal watches it.
+  target.copyFrom(*v);
+  return 1;
+}
+
+int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
   if (!frame) return 0;
   if (note && (out = NotedVariable(*note, *frame))) return 1;
@@ -277,19 +258,6 @@ int resolveName(Interpreter& in, const char* name, TokenNote* note, Variable*& o
     note->target = out;
   }
   return 1;
-}
-
-}  // namespace
-
-int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
-  return resolveName(in, name, note, out);
-}
-
-Variable* IntegerElement(Interpreter& in, Variable& array, i32 index) {
-  char name[kElementNameSize];
-  ElementName(index, name);
-  const u32 hash = IntegerElementHash(index, name);
-  return findOrCreateMember(in, array, name, &hash);
 }
 
 int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, ExpressionValue& v) {
@@ -395,9 +363,8 @@ int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
 
 int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {
   if (ref.whole) return ResolveVariable(in, *ref.text.made(), out);
-  TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
   Variable* head = nullptr;
-  if (!resolveName(in, ref.head(), note, head)) return 0;
+  if (!resolveHead(in, ref, head)) return 0;
   if (!ref.element[0]) {
     out = head;
     return 1;
@@ -410,8 +377,7 @@ int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {
 int ReadReferenceValue(Interpreter& in, NameReference& ref, ExpressionValue& v) {
   Variable* var = nullptr;
   if (ref.elementHashKnown && ref.element[0] && !ref.whole) {
-    TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
-    return resolveName(in, ref.head(), note, var) && ReadIntegerElement(in, *var, ref.elementIndex, v);
+    return resolveHead(in, ref, var) && ReadIntegerElement(in, *var, ref.elementIndex, v);
   }
   return ResolveNameReference(in, ref, var) && (v.take(*var) || outOfMemory(in));
 }
@@ -419,9 +385,8 @@ int ReadReferenceValue(Interpreter& in, NameReference& ref, ExpressionValue& v) 
 int AssignReference(Interpreter& in, NameReference& ref, Variable* known, const Variable& value) {
   Variable* v = known;
   if (!v && ref.elementHashKnown && ref.element[0] && !ref.whole) {
-    TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
     Variable* array = nullptr;
-    if (!resolveName(in, ref.head(), note, array)) return 0;
+    if (!resolveHead(in, ref, array)) return 0;
     switch (array->writeElement(ref.elementIndex, value)) {
       case Variable::kElementInRun: return 1;  // an element is never a constant
       case Variable::kElementNoMemory: return outOfMemory(in);
@@ -439,10 +404,6 @@ int AssignReference(Interpreter& in, NameReference& ref, Variable* known, const 
   return 1;
 }
 
-int ResolveVariable(Interpreter& in, const String& text, Variable*& out) {
-  return ResolveVariable(in, text.c_str(), text.length(), out);
-}
-
 // definition -> (CONST | GLOBAL) reference "=" expression
 int DefineGlobal(Interpreter& in, u16 keyword) {
   Lexer& lx = in.reader();
@@ -454,20 +415,25 @@ int DefineGlobal(Interpreter& in, u16 keyword) {
   if (!ReadNameReference(in, ref)) return 0;
   const String* text = ref.fullText();
   if (!text) return outOfMemory(in);
-  String head;
-  i32 restStart = -1;
-  if (!SplitReference(in, *text, head, restStart)) return 0;
+  const char* s = text->c_str();
+  const i32 stop = componentEnd(s, text->length());
+  HeadText head;
+  if (stop == 0) {
+    reportErrorHere(in, ERR_SYNTAX);
+    return 0;
+  }
+  if (!head.set(s, stop < 0 ? text->length() : stop)) return outOfMemory(in);
   Variable* v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
   if (!v) {
     v = new Variable(keyword == TK_CONST);
     if (!v) return outOfMemory(in);
-    if (!v->setName(head)) {
+    if (!v->setName(head.c_str())) {
       delete v;
       return outOfMemory(in);
     }
     if (!in.globals.append(v)) return outOfMemory(in);
   }
-  if (restStart >= 0 && !ResolveMembers(in, *v, text->c_str() + restStart, v)) return 0;
+  if (stop > 0 && !ResolveMembers(in, *v, s + (s[stop] == '.' ? stop + 1 : stop), v)) return 0;
   if (lx.code() != TK_EQ) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;

@@ -84,9 +84,6 @@ inline Variable* NotedVariable(TokenNote& note, CallFrame& frame) {
 // The variable a bare name without dots names in the running call, found
 // through its note when it has one (and noted there).
 int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out);
-// The element [index] of `array`, made when missing; null (reported) when
-// memory runs out.
-Variable* IntegerElement(Interpreter& in, Variable& array, i32 index);
 // The element [index] of `array` read into `v` (made when missing); 0
 // (reported) when memory runs out.
 int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, ExpressionValue& v);
@@ -106,11 +103,14 @@ inline Variable* KnownVariable(Interpreter& in, const NameReference& ref) {
 inline u32 IntegerElementHash(i32 index, const char* name) {
   return index >= 0 ? (u32)index : ObjectList::nameHash(name);
 }
-// head: the first component; restStart: where the rest begins, -1 for none.
-int SplitReference(Interpreter& in, const String& text, String& head, i32& restStart);
 int ResolveVariable(Interpreter& in, const String& text, Variable*& out);
 int ResolveVariable(Interpreter& in, const char* text, i32 length, Variable*& out);
 int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out);
+// A reference met while CONST and GLOBAL initialisers run (no call frame
+// exists yet): a global or constant defined earlier gives its value into
+// `target`, members included; anything else gives the empty value. Nothing
+// is made.
+int ReadInitialiserReference(Interpreter& in, const String& text, Variable& target);
 int DefineGlobal(Interpreter& in, u16 keyword);
 
 }  // namespace zarn

@@ -46,19 +46,6 @@ class RecordPool {
   int count_ = 0;
 };
 
-// Holds one temporary for a scope.
-class ScopedTemp {
- public:
-  ScopedTemp() : v_(acquireTemp()) {}
-  ~ScopedTemp() { releaseTemp(v_); }
-  ScopedTemp(const ScopedTemp&) = delete;
-  ScopedTemp& operator=(const ScopedTemp&) = delete;
-  Variable* get() const { return v_; }
-
- private:
-  Variable* v_;
-};
-
 // A scratch object made only when first needed, then kept for the scope.
 template <typename T, T* (*Acquire)(), void (*Release)(T*)>
 class LazyScoped {
@@ -80,6 +67,7 @@ class LazyScoped {
   T* p_ = nullptr;
 };
 
+using LazyTemp = LazyScoped<Variable, acquireTemp, releaseTemp>;
 using LazyText = LazyScoped<String, acquireText, releaseText>;
 
 }  // namespace zarn

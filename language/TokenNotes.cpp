@@ -1,8 +1,6 @@
 #include "language/TokenNotes.h"
 
 #include "language/FlatExpression.h"
-#include "lexer/Lexer.h"
-#include "runner/Interpreter.h"
 
 namespace zarn {
 
