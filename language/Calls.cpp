@@ -223,7 +223,7 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, TokenNote* note, Vari
     lx.tell(frame->returnPosition);
   lx.seek(sub.bodyPosition);
   const int ok = RunBody(in, sub);
-  RetireLoops(in, frame->loopBase);
+  if (in.loopStack.count() > frame->loopBase) RetireLoops(in, frame->loopBase);
   if (!ok) return 0;
   Lexer::CachedToken* after = close && generation == lx.cacheGeneration() ? lx.cachedAfter(close) : nullptr;
   if (after) {
