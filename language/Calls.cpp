@@ -43,20 +43,37 @@ int ownArguments(Interpreter& in, BuiltinCall& call, i32 count) {
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 //
+// `each(k)` reads argument k with its first token current (pushed back);
+// the closing parenthesis is current after the last.
+template <typename Each>
+int readArgumentList(Interpreter& in, Each each) {
+  Lexer& lx = in.reader();
+  if (lx.nextToken() == TK_RPAREN) return 1;
+  for (i32 k = 0;; ++k) {
+    lx.ungetToken();
+    if (!each(k)) return 0;
+    TokenCode c = lx.nextToken();
+    if (c == TK_RPAREN) return 1;
+    if (c != TK_COMMA) {
+      reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+      return 0;
+    }
+    if (lx.nextToken() == TK_RPAREN) return 1;
+  }
+}
+
 // The arguments of a built-in stay unnamed and go when it returns. Only one
 // that starts with "(" or a sign may begin with an empty operand "()",
 // which gives the previous argument again: it starts from that one's value.
 // `slots`: where the first tokens of the held arguments are in the token
 // cache (-1: not there).
-int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
+__attribute__((noinline)) int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
   Lexer& lx = in.reader();
-  if (lx.nextToken() == TK_RPAREN) return 1;
   ExpressionValue beyond;  // each argument past the held ones, then copied to `more`
   bool viewed = false;
-  for (;;) {
-    lx.ungetToken();
+  const auto each = [&](i32 k) {
     const TokenCode first = lx.code();
-    const i32 k = call.count++;
+    ++call.count;
     const bool held = k < BuiltinCall::kHeld;
     if (held) {
       new (&call.held[k]) BuiltinArgument();
@@ -86,14 +103,9 @@ int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
       else if (const Variable* made = beyond.made())
         v->copyFrom(*made);
     }
-    TokenCode c = lx.nextToken();
-    if (c == TK_RPAREN) return 1;
-    if (c != TK_COMMA) {
-      reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
-      return 0;
-    }
-    if (lx.nextToken() == TK_RPAREN) return 1;
-  }
+    return 1;
+  };
+  return readArgumentList(in, each);
 }
 
 // The flat forms of the `count` arguments just read, whose first tokens are
@@ -193,24 +205,18 @@ int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame, TokenN
       pass();
     }
     lx.takeCached(flat.close);
-  } else if (lx.nextToken() != TK_RPAREN) {
+  } else {
     i32 slots[FlatArguments::kMost];
     const u32 generation = lx.cacheGeneration();
-    for (;;) {
-      lx.ungetToken();
-      if (n < FlatArguments::kMost) slots[n] = lx.tokenSlot();
+    const auto each = [&](i32 k) {
+      if (k < FlatArguments::kMost) slots[k] = lx.tokenSlot();
       if (!EvalExpressionValue(in, argument)) return 0;
       pass();
       ++n;
-      TokenCode c = lx.nextToken();
-      if (c == TK_RPAREN) break;
-      if (c != TK_COMMA) {
-        reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
-        return 0;
-      }
-      if (lx.nextToken() == TK_RPAREN) break;
-    }
-    if (note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
+      return 1;
+    };
+    if (!readArgumentList(in, each)) return 0;
+    if (n > 0 && note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
       keepFlatArguments(in, n, slots, *note);
   }
   if (n != sub.parameterCount) {

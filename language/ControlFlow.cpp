@@ -199,6 +199,10 @@ int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd) {
   return depth == 0;
 }
 
+namespace {
+
+// The innermost open loop of `kind` (or of any kind), the loops inside it
+// dropped; null when there is none.
 LoopFrame* FindLoop(Interpreter& in, u16 kind) {
   while (in.loopStack.count() > 0) {
     LoopFrame* f = static_cast<LoopFrame*>(in.loopStack.last());
@@ -208,7 +212,6 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
   return nullptr;
 }
 
-namespace {
 // Reads on to the next branch of an IF block at its own depth: ELSEIF or
 // ELSE (then current), or END IF (IF current, its code returned); 0 when END
 // SUB or the end of the file comes first.
@@ -433,8 +436,7 @@ int ExecFor(Interpreter& in) {
   }
   // A call in the limit may have deleted a member counter: the loop is then
   // passed over.
-  if (!frame->counter()) return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
-  if (frame->counter()->asInt() <= frame->limit.asInt()) return 1;
+  if (frame->counter() && frame->counter()->asInt() <= frame->limit.asInt()) return 1;
   return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
 }
 
