@@ -10,12 +10,13 @@ namespace zarn {
 
 namespace {
 
-// Argument k to read: absent, a plain integer, or a variable (null for the
-// empty value).
+// Argument k to read: absent, a plain integer, a text read in place, or a
+// variable (null for the empty value).
 struct ArgumentValue {
   bool present = false;
   bool isInt = false;
   i32 i = 0;
+  const String* text = nullptr;
   const Variable* v = nullptr;
 };
 
@@ -35,7 +36,7 @@ ArgumentValue argumentValue(Interpreter& in, int k) {
   }
   const BuiltinArgument& held = call->held[k];
   if (held.view) {
-    a.v = held.view;
+    a.text = held.view;
   } else if (held.value.isInt) {
     a.isInt = true;
     a.i = held.value.i;
@@ -53,9 +54,10 @@ Variable* argAt(Interpreter& in, int k) {
   if (k < 0 || k >= call->count) return nullptr;
   if (k >= BuiltinCall::kHeld) return static_cast<Variable*>(call->more->at(k - BuiltinCall::kHeld));
   BuiltinArgument& held = call->held[k];
-  if (const Variable* viewed = held.view) {
+  if (const String* viewed = held.view) {
     held.view = nullptr;
-    if (!held.value.copy(*viewed)) return nullptr;
+    Variable* v = held.value.place();
+    return v && v->setString(*viewed) ? v : nullptr;
   }
   return held.value.var();
 }
@@ -64,6 +66,7 @@ i32 argIntSlow(Interpreter& in, int k, i32 absent) {
   ArgumentValue a = argumentValue(in, k);
   if (!a.present) return absent;
   if (a.isInt) return a.i;
+  if (a.text) return (i32)parseUnsigned32(a.text->c_str());  // as a text variable reads
   return a.v ? a.v->asInt() : 0;
 }
 
@@ -75,6 +78,8 @@ bool argText(Interpreter& in, int k, String& out) {
     char* end = digits + sizeof digits;
     char* p = formatDecimal(a.i, end);
     ok = out.assign(p, (i32)(end - p));
+  } else if (a.text) {
+    ok = out.assign(*a.text);
   } else {
     ok = a.v ? a.v->toString(out) : out.assign("");
   }
@@ -84,6 +89,7 @@ bool argText(Interpreter& in, int k, String& out) {
 
 const String* argStringSlow(Interpreter& in, int k, String& spare) {
   ArgumentValue a = argumentValue(in, k);
+  if (a.text) return a.text;
   if (a.v && a.v->type() == VT_STRING) return &a.v->text();
   return argText(in, k, spare) ? &spare : nullptr;
 }

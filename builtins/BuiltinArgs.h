@@ -46,7 +46,7 @@ const String* argStringSlow(Interpreter& in, int k, String& spare);
 inline const String* argString(Interpreter& in, int k, String& spare) {
   const BuiltinCall* call = in.builtinCall;
   if (call && k < call->count && k < BuiltinCall::kHeld && call->held[k].view)
-    return &call->held[k].view->text();
+    return call->held[k].view;
   return argStringSlow(in, k, spare);
 }
 

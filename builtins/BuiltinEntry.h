@@ -6,8 +6,8 @@ namespace zarn {
 
 class Interpreter;
 
-// A built-in body: finds its arguments in the locals of the last call frame,
-// writes its value into that frame's result. 1 = go on, 0 = the script stops
+// A built-in body: reads its arguments and writes its value through
+// builtins/BuiltinArgs.h. 1 = go on, 0 = the script stops
 // (the body has reported the error, or stops silently where documented).
 using BuiltinBody = u16 (*)(Interpreter& in);
 

@@ -106,18 +106,16 @@ u16 bi_left(Interpreter& in) {
   String spare;
   const String* s = argString(in, 0, spare);
   if (!s) return 0;
-  String part;
-  if (!left(*s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
-  return textResult(in, part);
+  if (!left(*s, argInt16(in, 1), resultOf(in).textToWrite())) return fail(in, ERR_OUT_OF_MEMORY);
+  return 1;
 }
 
 u16 bi_right(Interpreter& in) {
   String spare;
   const String* s = argString(in, 0, spare);
   if (!s) return 0;
-  String part;
-  if (!right(*s, argInt16(in, 1), part)) return fail(in, ERR_OUT_OF_MEMORY);
-  return textResult(in, part);
+  if (!right(*s, argInt16(in, 1), resultOf(in).textToWrite())) return fail(in, ERR_OUT_OF_MEMORY);
+  return 1;
 }
 
 u16 bi_mid(Interpreter& in) {
@@ -126,9 +124,8 @@ u16 bi_mid(Interpreter& in) {
   if (!s) return 0;
   i16 start = (i16)(argInt16(in, 1) - 1);
   i16 count = hasArg(in, 2) ? argInt16(in, 2) : (i16)-1;
-  String part;
-  if (!mid(*s, start, count, part)) return fail(in, ERR_OUT_OF_MEMORY);
-  return textResult(in, part);
+  if (!mid(*s, start, count, resultOf(in).textToWrite())) return fail(in, ERR_OUT_OF_MEMORY);
+  return 1;
 }
 
 u16 bi_len(Interpreter& in) {

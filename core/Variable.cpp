@@ -487,8 +487,11 @@ int Variable::compareSlow(const Variable& r) const {
     i32 a = asInt(), b = r.asInt();
     return a < b ? -1 : (a > b ? 1 : 0);
   }
-  // Both empty or text: the zero-terminated views, byte by byte, unsigned.
-  int c = std::strcmp(string_.c_str(), r.string_.c_str());
+  return compareTexts(string_, r.string_);
+}
+
+int Variable::compareTexts(const String& a, const String& b) {
+  int c = std::strcmp(a.c_str(), b.c_str());
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -37,6 +37,13 @@ class Variable : public NamedObject {
   void setReal(float x);
   bool setString(const char* text);
   bool setString(const String& text);
+  // Makes the variable a text and gives its String, for the text to be
+  // written there; it is empty when that fails.
+  String& textToWrite() {
+    dropContents();
+    type_ = VT_STRING;
+    return string_;
+  }
   void setEmpty() {
     dropContents();
     type_ = VT_EMPTY;
@@ -166,6 +173,9 @@ class Variable : public NamedObject {
       return value_.i < r.value_.i ? -1 : (value_.i > r.value_.i ? 1 : 0);
     return compareSlow(r);
   }
+  // Texts (and empty values) compare by their zero-terminated views, byte
+  // by byte, unsigned.
+  static int compareTexts(const String& a, const String& b);
 
  private:
   i32 asIntSlow() const;

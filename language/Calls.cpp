@@ -18,62 +18,33 @@ namespace zarn {
 
 namespace {
 
-// A value that starts from an argument's.
-bool startFrom(ExpressionValue& value, const BuiltinArgument& from) {
-  if (from.view) return value.copy(*from.view);
-  if (from.value.isInt) {
-    value.setInt(from.value.i);
+// A value that starts from another's.
+bool startFrom(ExpressionValue& value, const ExpressionValue& from) {
+  if (from.isInt) {
+    value.setInt(from.i);
     return true;
   }
-  const Variable* made = from.value.made();
+  const Variable* made = from.made();
   return !made || value.copy(*made);
-}
-
-// The arguments before the `count`th read in place become copies of their own.
-int ownArguments(Interpreter& in, BuiltinCall& call, i32 count) {
-  for (i32 k = 0; k < count && k < BuiltinCall::kHeld; ++k) {
-    BuiltinArgument& a = call.held[k];
-    if (!a.view) continue;
-    const Variable* viewed = a.view;
-    a.view = nullptr;
-    if (!a.value.copy(*viewed)) return outOfMemory(in);
-  }
-  return 1;
 }
 
 // arguments -> [ expression { "," expression } [ "," ] ] ")"
 //
-// `each(k)` reads argument k with its first token current (pushed back);
-// the closing parenthesis is current after the last.
-template <typename Each>
-int readArgumentList(Interpreter& in, Each each) {
+// The arguments of a built-in stay unnamed and go when it returns, each a
+// value of its own (read from the tokens, none is read in place: a later
+// argument may run a call that changes any variable or drops the token
+// cache). Only one that starts with "(" or a sign may begin with an empty
+// operand "()", which gives the previous argument again: it starts from
+// that one's value. `slots`: where the first tokens of the held arguments
+// are in the token cache (-1: not there).
+int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
-  for (i32 k = 0;; ++k) {
-    lx.ungetToken();
-    if (!each(k)) return 0;
-    TokenCode c = lx.nextToken();
-    if (c == TK_RPAREN) return 1;
-    if (c != TK_COMMA) {
-      reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
-      return 0;
-    }
-    if (lx.nextToken() == TK_RPAREN) return 1;
-  }
-}
-
-// The arguments of a built-in stay unnamed and go when it returns. Only one
-// that starts with "(" or a sign may begin with an empty operand "()",
-// which gives the previous argument again: it starts from that one's value.
-// `slots`: where the first tokens of the held arguments are in the token
-// cache (-1: not there).
-__attribute__((noinline)) int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
-  Lexer& lx = in.reader();
   ExpressionValue beyond;  // each argument past the held ones, then copied to `more`
-  bool viewed = false;
-  const auto each = [&](i32 k) {
+  for (;;) {
+    lx.ungetToken();
     const TokenCode first = lx.code();
-    ++call.count;
+    const i32 k = call.count++;
     const bool held = k < BuiltinCall::kHeld;
     if (held) {
       new (&call.held[k]) BuiltinArgument();
@@ -82,18 +53,9 @@ __attribute__((noinline)) int readArguments(Interpreter& in, BuiltinCall& call, 
     ExpressionValue& value = held ? call.held[k].value : beyond;
     // Past the first beyond the held ones, `beyond` holds the previous one.
     if ((first == TK_LPAREN || (first & TK_SIGN)) && k > 0 && k <= BuiltinCall::kHeld &&
-        !startFrom(value, call.held[k - 1]))
+        !startFrom(value, call.held[k - 1].value))
       return outOfMemory(in);
-    // A text read in place must be the same when the body runs: before an
-    // argument that may run a call (which may change any variable), the
-    // texts before it are copied.
-    if (viewed && !ExpressionRunsNoCall(in)) {
-      if (!ownArguments(in, call, k)) return 0;
-      viewed = false;
-    }
-    const Variable** view = held ? &call.held[k].view : nullptr;
-    if (!EvalArgument(in, value, view)) return 0;
-    if (view && *view) viewed = true;
+    if (!EvalExpressionValue(in, value)) return 0;
     if (!held) {
       Variable* v = acquireTemp();
       if (!v) return outOfMemory(in);
@@ -103,9 +65,14 @@ __attribute__((noinline)) int readArguments(Interpreter& in, BuiltinCall& call, 
       else if (const Variable* made = beyond.made())
         v->copyFrom(*made);
     }
-    return 1;
-  };
-  return readArgumentList(in, each);
+    TokenCode c = lx.nextToken();
+    if (c == TK_RPAREN) return 1;
+    if (c != TK_COMMA) {
+      reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+      return 0;
+    }
+    if (lx.nextToken() == TK_RPAREN) return 1;
+  }
 }
 
 // The flat forms of the `count` arguments just read, whose first tokens are
@@ -130,14 +97,7 @@ void keepFlatArguments(Interpreter& in, i32 count, const i32* slots, TokenNote& 
 int collectArguments(Interpreter& in, BuiltinCall& call, TokenNote* note) {
   Lexer& lx = in.reader();
   if (note && note->arguments && in.callStack.count() > 0) {
-    const FlatArguments& flat = *note->arguments;
-    for (i32 k = 0; k < flat.count; ++k) {
-      BuiltinArgument* a = new (&call.held[k]) BuiltinArgument();
-      ++call.count;
-      if (!EvalFlatArgument(in, *flat.forms[k], a->value, &a->view)) return 0;
-    }
-    lx.takeCached(flat.close);
-    return 1;
+    return EvalFlatArguments(in, *note->arguments, call);
   }
   i32 slots[BuiltinCall::kHeld];
   const u32 generation = lx.cacheGeneration();
@@ -201,22 +161,28 @@ int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame, TokenN
   if (note && note->arguments && in.callStack.count() > 0) {
     const FlatArguments& flat = *note->arguments;
     for (; n < flat.count; ++n) {
-      if (!EvalFlatArgument(in, *flat.forms[n], argument, nullptr)) return 0;
+      if (!EvalFlatArgument(in, *flat.forms[n], argument)) return 0;
       pass();
     }
     lx.takeCached(flat.close);
-  } else {
+  } else if (lx.nextToken() != TK_RPAREN) {
     i32 slots[FlatArguments::kMost];
     const u32 generation = lx.cacheGeneration();
-    const auto each = [&](i32 k) {
-      if (k < FlatArguments::kMost) slots[k] = lx.tokenSlot();
+    for (;;) {
+      lx.ungetToken();
+      if (n < FlatArguments::kMost) slots[n] = lx.tokenSlot();
       if (!EvalExpressionValue(in, argument)) return 0;
       pass();
       ++n;
-      return 1;
-    };
-    if (!readArgumentList(in, each)) return 0;
-    if (n > 0 && note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
+      TokenCode c = lx.nextToken();
+      if (c == TK_RPAREN) break;
+      if (c != TK_COMMA) {
+        reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
+        return 0;
+      }
+      if (lx.nextToken() == TK_RPAREN) break;
+    }
+    if (note && in.callStack.count() > 0 && generation == lx.cacheGeneration())
       keepFlatArguments(in, n, slots, *note);
   }
   if (n != sub.parameterCount) {

@@ -21,12 +21,14 @@ int CallSubroutine(Interpreter& in, const char* name, Variable& destination, Tok
 // The built-in whose body runs now (Interpreter::builtinCall): its
 // arguments, which its caller keeps, and the variable its value goes to.
 // An argument is a plain integer or a variable of this call's own, or a
-// plain text read in place from the script's variable (`view`) when nothing
-// can change that variable before the body is done. The first kHeld live in
-// `held`; the others are temporaries in `more`.
+// text read in place (`view`: the text of a plain text variable, or a text
+// of the script in the reader's token cache) when the arguments run from
+// their flat forms, which run no call (a body that closes the reader reads
+// its arguments first). The first kHeld live in `held`; the others are
+// temporaries in `more`.
 struct BuiltinArgument {
   ExpressionValue value;
-  const Variable* view = nullptr;
+  const String* view = nullptr;
 };
 struct BuiltinCall {
   static constexpr int kHeld = 4;

@@ -29,9 +29,10 @@ struct Eval {
   Lexer& lx;
   bool eager;
   CallFrame* frame;  // the running call, null during the pre-scan
-  // Where a value that is a plain text variable may be given as that
-  // variable itself, read in place (null: it is copied).
-  const Variable** view = nullptr;
+  // Where a value that is a text (a plain text variable, a text of the
+  // script) may be given as that text itself, read in place (null: it is
+  // copied).
+  const String** view = nullptr;
   Lexer::CachedToken* t = nullptr;
   TokenCode c = TK_NONE;  // the current token's code
   // The notes of the reading in progress, by slot (null: ask NoteAt).
@@ -406,6 +407,32 @@ namespace {
 // is known, as the descent does.
 int nameOperand(Eval& e, Value& v, const String* name, TokenNote* note, Lexer::CachedToken* token);
 
+// The text of an operand of a flat form that is a text or a name of a plain
+// text found in this call; else null.
+EVAL_INLINE const String* plainText(Eval& e, const FlatExpression::Op& op) {
+  if (op.kind == FlatExpression::kText) return &op.token->text;
+  if (op.kind != FlatExpression::kName && op.kind != FlatExpression::kOperatorName) return nullptr;
+  const Variable* var = NotedVariable(*op.note, *e.frame);
+  return var && var->type() == VT_STRING && !var->hasMembers() && !var->attachment() ? &var->text() : nullptr;
+}
+
+// A flat form that is one comparison of two plain texts, computed on the
+// texts themselves: false, with nothing changed, for any other.
+bool compareTexts(Eval& e, const FlatExpression& f, i32& out) {
+  const FlatExpression::Op* op = f.count == 3 ? &f.ops[2] : f.count == 2 ? &f.ops[1] : nullptr;
+  if (!op || !(op->code & TK_COMPARE) ||
+      op->kind != (f.count == 3 ? FlatExpression::kOperator : FlatExpression::kOperatorName))
+    return false;
+  if (f.ops[0].kind == FlatExpression::kOperatorName ||
+      (f.count == 3 && f.ops[1].kind == FlatExpression::kOperatorName))
+    return false;
+  const String* l = plainText(e, f.ops[0]);
+  const String* r = l ? plainText(e, f.ops[1]) : nullptr;
+  if (!r) return false;
+  out = Variable::compareTexts(*l, *r);
+  return ApplyIntegers(op->code, out, 0);
+}
+
 // The variable a name of a flat form names, read into `v`.
 int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
   Variable* var = NotedVariable(*op.note, *e.frame);
@@ -416,22 +443,26 @@ int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
 // `nested` for the index of an element: the reader stays where it is.
 int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
-int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
+EVAL_INLINE int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // One text, or one name found in this call: taken as it is.
   const FlatExpression::Op& only = f.ops[0];
   const Variable* var;
   if (f.count == 1 && only.kind == FlatExpression::kText) {
-    Variable* p = target.place();
-    if (!p || !p->setString(only.token->text)) return fail(e, ERR_OUT_OF_MEMORY);
+    Variable* p;
+    if (e.view && !nested)
+      *e.view = &only.token->text;
+    else if (!(p = target.place()) || !p->setString(only.token->text))
+      return fail(e, ERR_OUT_OF_MEMORY);
   } else if (f.count == 1 && only.kind == FlatExpression::kName &&
              (var = NotedVariable(*only.note, *e.frame))) {
     if (e.view && !nested && var->type() == VT_STRING && !var->hasMembers() && !var->attachment())
-      *e.view = var;
+      *e.view = &var->text();
     else if (!target.take(*var))
       return fail(e, ERR_OUT_OF_MEMORY);
   } else {
     i32 value;
-    if (only.kind == FlatExpression::kText || !FlatIntegers(*e.frame, f, value))
+    if ((only.kind == FlatExpression::kText || !FlatIntegers(*e.frame, f, value)) &&
+        !compareTexts(e, f, value))
       return runFlatValues(e, f, target, nested);
     target.setInt(value);
   }
@@ -502,7 +533,7 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
   return ok;
 }
 
-int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const Variable** view = nullptr) {
+int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
   Lexer& lx = in.reader();
   lx.nextToken();
   if (endsStatement(lx.code())) {
@@ -513,7 +544,7 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace, const Variab
     return 1;
   }
   CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  Eval e{in, lx, inPlace || !frame, frame, view};
+  Eval e{in, lx, inPlace || !frame, frame};
   // The note of the first token keeps the flat form, or makes it now.
   Lexer::CachedToken* first = lx.currentCached();
   TokenNote* start = nullptr;
@@ -572,21 +603,21 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target) {
 
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value) { return evaluate(in, value, 1, false); }
 
-int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view) {
-  return evaluate(in, value, 1, false, view);
-}
-
-int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
-                     const Variable** view) {
-  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last()), view};
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value) {
+  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last())};
   return runFlat(e, form, value, false);
 }
 
-bool ExpressionRunsNoCall(Interpreter& in) {
-  Lexer& lx = in.reader();
-  const i32 slot = lx.tokenSlot();
-  TokenNote* const* notes = slot >= 0 && in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
-  return notes && notes[slot] && notes[slot]->flat;
+int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call) {
+  Eval e{in, in.reader(), false, static_cast<CallFrame*>(in.callStack.last())};
+  for (i32 k = 0; k < flat.count; ++k) {
+    BuiltinArgument* a = new (&call.held[k]) BuiltinArgument();
+    ++call.count;
+    e.view = &a->view;
+    if (!runFlat(e, *flat.forms[k], a->value, false)) return 0;
+  }
+  e.lx.takeCached(flat.close);
+  return 1;
 }
 
 __attribute__((noinline)) bool FlatIndexIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {

@@ -19,6 +19,8 @@
 namespace zarn {
 
 class Interpreter;
+struct BuiltinCall;
+struct FlatArguments;
 struct FlatExpression;
 
 #define EVAL_INLINE inline __attribute__((always_inline))
@@ -94,18 +96,16 @@ int EvalExpressionInPlace(Interpreter& in, Variable& target);
 // empty operand "()" gives it again).
 int EvalExpressionValue(Interpreter& in, ExpressionValue& value);
 
-// EvalExpressionValue for `view` non-null: a value that is a plain text
-// variable may be given as `*view`, that variable itself, for a reader that
-// is done with it before anything can change it (`value` is then untouched).
-int EvalArgument(Interpreter& in, ExpressionValue& value, const Variable** view);
-// EvalArgument for an expression whose flat form is `form`, with the token
-// before it current; leaves the token after it current. Only while a call
-// runs (a call frame exists).
-int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value,
-                     const Variable** view);
-// Whether the expression whose first token is current (or pushed back) is
-// known to run no call.
-bool ExpressionRunsNoCall(Interpreter& in);
+// EvalExpressionValue for an expression whose flat form is `form`; leaves
+// the token after it current. Only while a call runs (a call frame exists).
+int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValue& value);
+// The arguments of a built-in call from their flat forms, each made and
+// counted in `call` as it begins; an argument that is a text (a plain text
+// variable, a text of the script) is given as that text itself, read in
+// place (flat forms run no call, so nothing changes it before the body has
+// read it). Leaves the call's ")" current. Only while a call runs (a call
+// frame exists).
+int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call);
 
 int IsTrue(const Variable& value);
 int IsTrue(const ExpressionValue& value);

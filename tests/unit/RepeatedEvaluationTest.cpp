@@ -75,7 +75,9 @@ const std::vector<std::string> kExpressions = {
     // what only the general evaluator does: texts, reals, members, empty
     // operands, elements, calls, unset names
     "a # b", "s + 1", "s * 2", "f * 2", "a / 2.0", "rec + 1", "rec", "a + ()", "(a) * ()",
-    "s # \"x\" # a", "s = \"12\"", "\"3\" * a", "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
+    "s # \"x\" # a", "s = \"12\"", "s <> \"12\"", "\"11\" < s", "s >= s", "s > \"2\"",
+    "s <= \"12\"", "\"\" = s", "rec = \"5\"", "s = a", "s = 12", "\"3\" * a",
+    "mid(s # \"ab\", a - 5, 2)", "instr(s, \"2\")",
     "list[a + 1] + 1", "len(s) + a", "unset + 1", "unset",
     // elements: found, missing (made on the first run), longer references
     "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
@@ -411,11 +413,11 @@ TEST(RepeatedEvaluation, EmptyOperandsInArgumentsGiveThePreviousArgument) {
   EXPECT_EQ(h.run("T.ZSC"), "3/3 4/-4 5/5 bc cd 0 |\n3/3 4/-4 5/5 bc cd 0 |\n");
 }
 
-// A built-in reads a text argument that is a bare name in place: the value
-// it sees is the one the argument had, also when a later argument runs a
-// call that changes or drops that variable, and when the call's value goes
-// to the same variable. Arguments past the fourth, and counts checked after
-// every argument ran.
+// A built-in sees each argument's value as it was when the argument ran,
+// also when a later argument runs a call that changes or drops that
+// variable, and when the call's value goes to the same variable (texts that
+// are bare names are read in place where nothing can change them).
+// Arguments past the fourth, and counts checked after every argument ran.
 TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
   ScriptHarness h;
   h.putFile("T.ZSC",
@@ -448,6 +450,25 @@ TEST(RepeatedEvaluation, BuiltinArgumentsKeepTheValuesTheyHad) {
             "xError running script 'C:\\WORK\\T.ZSC' (line 13) : Wrong number of arguments to subroutine 'mid'.\r\n");
 }
 
+// Texts of the script as arguments of a built-in, with a later argument
+// whose call runs exec, which drops the token cache they are read from.
+TEST(RepeatedEvaluation, BuiltinArgumentsReadInPlaceOutliveADroppedTokenCache) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 3\n"
+            "    printl(mid(\"abcdef\", again(k), 3), \" \", mid(k # \"xyz\", again(k), 2))\n"
+            "  next\n"
+            "end sub\n"
+            "sub again(k)\n"
+            "  if k > 1\n"
+            "    r = exec(\"\")\n"
+            "  end if\n"
+            "  return k\n"
+            "end sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "abc 1x\nbcd xy\ncde yz\n");
+}
+
 // A call whose arguments all have flat forms runs them from there on later
 // runs: values that change type, an argument count checked on every run,
 // and an error in an argument reported on its line.
@@ -457,7 +478,7 @@ TEST(RepeatedEvaluation, BuiltinArgumentsFromFlatFormsFollowTheirValues) {
             "sub main()\n"
             "  x = 2\n"
             "  for k = 1 to 4\n"
-            "    printl(mid(\"abcdef\", x, 6 / (3 - k)), \" \", len(x), \" \", instr(\"a2.5b\", x), \"|\", argc())\n"
+            "    printl(mid(\"abcdef\", x, 6 / (3 - k)), \" \", len(x), \" \", instr(\"a2.5b\", x), \"|\", argc(), \" \", x = \"2.50\")\n"
             "    if k = 1\n"
             "      x = \"2.5\"\n"
             "    else\n"
@@ -466,7 +487,7 @@ TEST(RepeatedEvaluation, BuiltinArgumentsFromFlatFormsFollowTheirValues) {
             "  next\n"
             "end sub\n");
   EXPECT_EQ(h.run("T.ZSC"),
-            "bcd 1 2|0\nbcdef 3 2|0\n"
+            "bcd 1 2|0 1\nbcdef 3 2|0 0\n"
             "Error running script 'C:\\WORK\\T.ZSC' (line 4) : Divide by zero.\r\n");
 }
 
