@@ -56,17 +56,6 @@ void ForFrame::counterDeleted(Variable* dying) {
 
 namespace {
 
-// After a condition, with the token after it current: THEN or the end of
-// the line, then nothing more.
-int endOfCondition(Interpreter& in) {
-  TokenCode c = in.reader().code();
-  if (c != TK_THEN && !endsStatement(c)) {
-    reportErrorHere(in, ERR_EXPECTED, "THEN");
-    return 0;
-  }
-  return ExpectEndOfStatement(in);
-}
-
 // The slot of the token after the current one (the first of a condition
 // after its keyword), -1 when unknown.
 i32 slotAfterCurrent(Lexer& lx) {
@@ -92,12 +81,11 @@ int readCondition(Interpreter& in, ExpressionValue& value, i32 at, bool then) {
   }
   const u32 generation = lx.cacheGeneration();
   if (!EvalExpressionValue(in, value)) return 0;
-  if (then) {
-    lx.nextToken();
-    if (!endOfCondition(in)) return 0;
-  } else if (!ExpectEndOfStatement(in)) {
+  if (then && lx.nextToken() != TK_THEN && !endsStatement(lx.code())) {
+    reportErrorHere(in, ERR_EXPECTED, "THEN");
     return 0;
   }
+  if (!ExpectEndOfStatement(in)) return 0;
   if (note && note->flat && generation == lx.cacheGeneration() && lx.code() == TK_EOL)
     note->lineEnd = lx.currentCached();
   return 1;
