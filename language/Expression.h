@@ -12,6 +12,7 @@
 //   parenthesized  -> "(" logical ")" | operand
 //   operand        -> reference [ "(" arguments ")" ] | integer | real | string | <empty before ")">
 #pragma once
+#include "core/Inline.h"
 #include "core/Types.h"
 #include "core/Variable.h"
 #include "language/Temporaries.h"
@@ -23,7 +24,7 @@ struct BuiltinCall;
 struct FlatArguments;
 struct FlatExpression;
 
-#define EVAL_INLINE inline __attribute__((always_inline))
+#define EVAL_INLINE ZARN_ALWAYS_INLINE
 
 // A value while it is computed: a plain integer (no members, no attachment)
 // held here, or what its variable holds. Given a variable, that is its home;

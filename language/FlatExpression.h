@@ -7,6 +7,7 @@
 #pragma once
 #include <new>
 
+#include "core/Inline.h"
 #include "core/Memory.h"
 #include "core/Variable.h"
 #include "language/References.h"
@@ -76,7 +77,7 @@ inline FlatExpression* FlatExpression::keep(const Draft& draft, Lexer::CachedTok
 
 // v = v op w on plain integers; false for a zero divisor and for joining
 // texts, which are not integer operations.
-inline __attribute__((always_inline)) bool ApplyIntegers(TokenCode op, i32& v, i32 w) {
+ZARN_ALWAYS_INLINE bool ApplyIntegers(TokenCode op, i32& v, i32 w) {
   // By the low six bits of the code, which tell every operator apart.
   switch (op & 0x3F) {
     case TK_PLUS & 0x3F: v = wrapAdd(v, w); break;
@@ -109,12 +110,12 @@ inline __attribute__((always_inline)) bool ApplyIntegers(TokenCode op, i32& v, i
 // FlatIntegers out of line (for the index of an element).
 bool FlatIndexIntegers(CallFrame& frame, const FlatExpression& f, i32& out);
 
-inline __attribute__((always_inline)) bool IsPlainInteger(const Variable& v) {
+ZARN_ALWAYS_INLINE bool IsPlainInteger(const Variable& v) {
   return v.type() == VT_INTEGER && !v.hasMembers() && !v.attachment();
 }
 
 // A noted name's variable as a plain integer.
-inline __attribute__((always_inline)) bool PlainIntegerName(const FlatExpression::Op& op, CallFrame& frame,
+ZARN_ALWAYS_INLINE bool PlainIntegerName(const FlatExpression::Op& op, CallFrame& frame,
                                                             i32& out) {
   Variable* var = NotedVariable(*op.note, frame);
   if (!var || !IsPlainInteger(*var)) return false;
@@ -128,7 +129,7 @@ inline __attribute__((always_inline)) bool PlainIntegerName(const FlatExpression
 // found in this call or an element not yet made (the general evaluation
 // then runs, and reads the tokens). The value on top of the stack is kept in
 // `top`, the ones below it in `below`.
-inline __attribute__((always_inline)) bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
+ZARN_ALWAYS_INLINE bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
   i32 below[FlatExpression::kMaxDepth];
   i32 top = 0;
   int n = -1;  // the index of the value below `top`

@@ -23,7 +23,7 @@ DOS_SOURCES := $(wildcard platform/dos/*.cpp platform/dos/runtime/*.cpp)
 SOURCES := $(PORTABLE) $(DOS_SOURCES)
 OBJECTS := $(OBJ)/platform/dos/runner/Runner.o $(SOURCES:%.cpp=$(OBJ)/%.o)
 
-CXXFLAGS := -m32 -march=i386 -Os -std=c++17 -ffreestanding -fno-exceptions -fno-rtti \
+CXXFLAGS := -m32 -march=i386 -Os -DZARN_SIZE_FIRST -std=c++17 -ffreestanding -fno-exceptions -fno-rtti \
   -nostdinc -nostdinc++ -isystem platform/dos/runtime/include -isystem $(shell $(CXX) -print-file-name=include) \
   -I. -fno-pic -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
   -fcf-protection=none -ffunction-sections -fdata-sections -Wall -Wextra -MMD -MP
