@@ -65,8 +65,11 @@ void noteAssignment(Interpreter& in, const Lexer::CachedToken* name, const NameR
 // integer values all through and a target that takes an integer as it is,
 // done as the general route would do it, without reading its tokens; else
 // false with nothing changed (but the body's scratch value, which the
-// general route sets again).
-__attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note) {
+// general route sets again). An assignment that ends its line leaves the
+// first token of the next line pushed back, as the statement loop would
+// read it, and sets `pastLineEnd`.
+__attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note,
+                                             bool& pastLineEnd) {
   CallFrame& frame = *body.frame;
   Variable* v = NotedVariable(note, frame);
   i32 index = 0, value;
@@ -82,7 +85,13 @@ __attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, 
     body.scratch.setInt(value);
   }
   Lexer& lx = in.reader();
-  lx.takeCached(note.assigned->end);
+  Lexer::CachedToken* end = note.assigned->end;
+  if (end->code == TK_EOL && (note.following || (note.following = lx.cachedAfterLineEnd(end, lx.line())))) {
+    lx.jumpToCached(note.following, (i16)(lx.line() + 1));
+    pastLineEnd = true;
+  } else {
+    lx.takeCached(end);
+  }
   lx.ungetToken();
   return true;
 }
@@ -120,11 +129,11 @@ __attribute__((noinline)) int readIdentifierStatement(Interpreter& in, BodyRecor
 }
 
 // An identifier statement, from its note when it is an assignment that ran
-// before.
-int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+// before; `ended` is set when it was a label or read past its line end.
+int identifierStatement(Interpreter& in, BodyRecord& body, bool& ended) {
   TokenNote* note = NameNote(in);
-  if (note && note->assigned && assignFromNote(in, body, *note)) return 1;
-  return readIdentifierStatement(in, body, wasLabel);
+  if (note && note->assigned && assignFromNote(in, body, *note, ended)) return 1;
+  return readIdentifierStatement(in, body, ended);
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {
