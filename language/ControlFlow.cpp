@@ -57,17 +57,6 @@ void ForFrame::counterDeleted(Variable* dying) {
 
 namespace {
 
-// After a condition, with the token after it current: THEN or the end of
-// the line, then nothing more.
-int endOfCondition(Interpreter& in) {
-  TokenCode c = in.reader().code();
-  if (c != TK_THEN && !endsStatement(c)) {
-    reportErrorHere(in, ERR_EXPECTED, "THEN");
-    return 0;
-  }
-  return ExpectEndOfStatement(in);
-}
-
 // The slot of the token after the current one (the first of a condition
 // after its keyword), -1 when unknown.
 i32 slotAfterCurrent(Lexer& lx) {
@@ -93,12 +82,11 @@ int readCondition(Interpreter& in, ExpressionValue& value, i32 at, bool then) {
   }
   const u32 generation = lx.cacheGeneration();
   if (!EvalExpressionValue(in, value)) return 0;
-  if (then) {
-    lx.nextToken();
-    if (!endOfCondition(in)) return 0;
-  } else if (!ExpectEndOfStatement(in)) {
+  if (then && lx.nextToken() != TK_THEN && !endsStatement(lx.code())) {
+    reportErrorHere(in, ERR_EXPECTED, "THEN");
     return 0;
   }
+  if (!ExpectEndOfStatement(in)) return 0;
   if (note && note->flat && generation == lx.cacheGeneration() && lx.code() == TK_EOL)
     note->lineEnd = lx.currentCached();
   return 1;
@@ -200,6 +188,10 @@ int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd) {
   return depth == 0;
 }
 
+namespace {
+
+// The innermost open loop of `kind` (or of any kind), the loops inside it
+// dropped; null when there is none.
 LoopFrame* FindLoop(Interpreter& in, u16 kind) {
   while (in.loopStack.count() > 0) {
     LoopFrame* f = static_cast<LoopFrame*>(in.loopStack.last());
@@ -209,7 +201,6 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
   return nullptr;
 }
 
-namespace {
 // Reads on to the next branch of an IF block at its own depth: ELSEIF or
 // ELSE (then current), or END IF (IF current, its code returned); 0 when END
 // SUB or the end of the file comes first.
@@ -434,8 +425,7 @@ int ExecFor(Interpreter& in) {
   }
   // A call in the limit may have deleted a member counter: the loop is then
   // passed over.
-  if (!frame->counter()) return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
-  if (frame->counter()->asInt() <= frame->limit.asInt()) return 1;
+  if (frame->counter() && frame->counter()->asInt() <= frame->limit.asInt()) return 1;
   return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
 }
 

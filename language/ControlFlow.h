@@ -6,7 +6,6 @@
 namespace zarn {
 
 class Interpreter;
-class LoopFrame;
 
 int ExecIf(Interpreter& in);
 int SkipToEndIf(Interpreter& in);  // ELSE or ELSEIF met while a branch runs
@@ -15,7 +14,6 @@ int ExecWend(Interpreter& in);
 int ExecFor(Interpreter& in);
 int ExecNext(Interpreter& in);
 int ExecExitLoop(Interpreter& in);
-LoopFrame* FindLoop(Interpreter& in, u16 kind);
 int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd);
 // Removes the loop frames above `base` (loops a finished call left open).
 void RetireLoops(Interpreter& in, i32 base);

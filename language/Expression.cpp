@@ -145,7 +145,7 @@ __attribute__((noinline)) int applyToVariables(Eval& e, TokenCode op, Value& l, 
     case TK_DIV:
     case TK_MOD: {
       bool integerForm = op == TK_MOD || !a->usesRealForm(*b);
-      if (IsZero(*b) || (integerForm && b->asInt() == 0)) return fail(e, ERR_DIVIDE_BY_ZERO);
+      if (b->asReal() == 0.0 || (integerForm && b->asInt() == 0)) return fail(e, ERR_DIVIDE_BY_ZERO);
       if (op == TK_DIV)
         a->div(*b);
       else
@@ -344,32 +344,26 @@ EVAL_INLINE bool isAdditive(TokenCode op) {
   return op == TK_PLUS || op == TK_MINUS || op == TK_CONCAT || op == TK_BITAND || op == TK_BITOR ||
          op == TK_BITXOR;
 }
+EVAL_INLINE bool isLogical(TokenCode op) { return (op & TK_LOGICAL) != 0; }
 
-EVAL_INLINE int multiplicative(Eval& e, Value& v) {
-  if (!unary(e, v)) return 0;
+// operand { operator operand }, the operators those `isOperator` takes,
+// applied left to right.
+template <int (*Operand)(Eval&, Value&), bool (*IsOperator)(TokenCode)>
+EVAL_INLINE int leftToRight(Eval& e, Value& v) {
+  if (!Operand(e, v)) return 0;
   TokenCode op = e.code();
-  if (!isMultiplicative(op)) return 1;
+  if (!IsOperator(op)) return 1;
   Value r;
   do {
     e.next();
-    if (!unary(e, r) || !apply(e, op, v, r)) return 0;
+    if (!Operand(e, r) || !apply(e, op, v, r)) return 0;
     op = e.code();
-  } while (isMultiplicative(op));
+  } while (IsOperator(op));
   return 1;
 }
 
-EVAL_INLINE int additive(Eval& e, Value& v) {
-  if (!multiplicative(e, v)) return 0;
-  TokenCode op = e.code();
-  if (!isAdditive(op)) return 1;
-  Value r;
-  do {
-    e.next();
-    if (!multiplicative(e, r) || !apply(e, op, v, r)) return 0;
-    op = e.code();
-  } while (isAdditive(op));
-  return 1;
-}
+EVAL_INLINE int multiplicative(Eval& e, Value& v) { return leftToRight<unary, isMultiplicative>(e, v); }
+EVAL_INLINE int additive(Eval& e, Value& v) { return leftToRight<multiplicative, isAdditive>(e, v); }
 
 // One comparison at most: in a < b < c the second < is left current.
 EVAL_INLINE int comparison(Eval& e, Value& v) {
@@ -382,25 +376,7 @@ EVAL_INLINE int comparison(Eval& e, Value& v) {
 }
 
 // Both operands are always evaluated: a call on the right always runs.
-int logical(Eval& e, Value& v) {
-  if (!comparison(e, v)) return 0;
-  TokenCode op = e.code();
-  if (!(op & TK_LOGICAL)) return 1;
-  Value r;
-  do {
-    e.next();
-    if (!comparison(e, r) || !apply(e, op, v, r)) return 0;
-    op = e.code();
-  } while (op & TK_LOGICAL);
-  return 1;
-}
-
-}  // namespace
-
-int IsTrue(const Variable& value) { return value.asReal() != 0.0; }
-int IsZero(const Variable& value) { return value.asReal() == 0.0; }
-
-namespace {
+int logical(Eval& e, Value& v) { return leftToRight<comparison, isLogical>(e, v); }
 
 // A later run of an expression from its flat form, with its first token
 // current: the operands in order, each operator applied as its right operand
@@ -627,7 +603,7 @@ __attribute__((noinline)) bool FlatIndexIntegers(CallFrame& frame, const FlatExp
 int IsTrue(const ExpressionValue& value) {
   if (value.isInt) return value.i != 0;
   const Variable* v = value.made();
-  return v && IsTrue(*v);
+  return v && v->asReal() != 0.0;
 }
 
 }  // namespace zarn

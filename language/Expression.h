@@ -108,8 +108,7 @@ int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValu
 // frame exists).
 int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call);
 
-int IsTrue(const Variable& value);
+// Whether a condition's value holds: it is not zero.
 int IsTrue(const ExpressionValue& value);
-int IsZero(const Variable& value);
 
 }  // namespace zarn
