@@ -100,7 +100,7 @@ bool resetForFrame(ForFrame& f) {
 }
 RecordPool<ForFrame, 8, resetForFrame> gForFrames;
 
-void popLoop(Interpreter& in) {
+__attribute__((noinline)) void popLoop(Interpreter& in) {
   LoopFrame* f = static_cast<LoopFrame*>(in.loopStack.detachLast());
   if (f && f->kind() == LoopFrame::kFor)
     gForFrames.release(static_cast<ForFrame*>(f));
@@ -108,7 +108,7 @@ void popLoop(Interpreter& in) {
     delete f;
 }
 
-int skipLoopBody(Interpreter& in, u16 open, u16 close, const char* closeName) {
+__attribute__((noinline)) int skipLoopBody(Interpreter& in, u16 open, u16 close, const char* closeName) {
   if (!SkipBlock(in, open, close, 0)) {
     reportErrorHere(in, ERR_EXPECTED, closeName);
     return 0;

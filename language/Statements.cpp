@@ -87,7 +87,7 @@ __attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, 
   Lexer& lx = in.reader();
   Lexer::CachedToken* end = note.assigned->end;
   if (end->code == TK_EOL && (note.following || (note.following = lx.cachedAfterLineEnd(end, lx.line())))) {
-    lx.jumpToCached(note.following, (i16)(lx.line() + 1));
+    lx.takeCachedOnNextLine(note.following);
     pastLineEnd = true;
   } else {
     lx.takeCached(end);
@@ -175,6 +175,31 @@ int ExpectEndOfStatement(Interpreter& in) {
 
 u32 statementBudget = 0;
 
+namespace {
+
+// The checks before every statement: the statement budget, EXIT, the text
+// read as written, the periodic poll, a pending break. True when the body
+// stops here.
+__attribute__((noinline)) bool stopsBeforeStatement(Interpreter& in) {
+  if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
+  if (exitRequested) return true;
+  if (in.reader().textLost()) {  // the script is no longer read as written
+    reportErrorHere(in, ERR_OUT_OF_MEMORY);
+    return true;
+  }
+  periodicPoll();
+  if (breakPending) {
+    breakPending = 0;
+    if (breakEnabled) {
+      reportError(in, ERR_USER_BREAK, kNoLine, nullptr);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunBody(Interpreter& in, Subroutine& sub) {
   BodyRecord* body = gBodyRecords.acquire();
   if (!body) return outOfMemory(in);
@@ -193,20 +218,10 @@ int RunBody(Interpreter& in, Subroutine& sub) {
         ok = 1;
         break;
       }
-      if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
-      if (exitRequested) break;
-      if (lx.textLost()) {  // the script is no longer read as written
-        reportErrorHere(in, ERR_OUT_OF_MEMORY);
+      // What stops the loop before a statement, tested at once.
+      if ((statementBudget | exitRequested | lx.textLost() | periodicPollDue | breakPending) &&
+          stopsBeforeStatement(in))
         break;
-      }
-      periodicPoll();
-      if (breakPending) {
-        breakPending = 0;
-        if (breakEnabled) {
-          reportError(in, ERR_USER_BREAK, kNoLine, nullptr);
-          break;
-        }
-      }
       int good = 1;
       bool skipEndTest = false;
       switch (code) {

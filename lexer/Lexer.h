@@ -119,6 +119,13 @@ class Lexer : public HeapObject {
     CachedToken* n = cache_[eol->resume];
     return n && n->decoding == (key_ && decodeFromLine_ <= line + 1) ? n : nullptr;
   }
+  // takeCached for `t`, the cached token after the line end of the line
+  // being read (see cachedAfterLineEnd): what reading on to it gives.
+  void takeCachedOnNextLine(CachedToken* t) {
+    line_ = (i16)(line_ + 1);
+    lineChanged();
+    takeCached(t);
+  }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   // Forgets a pushed-back token (seek leaves the flag as it was).

@@ -328,6 +328,25 @@ TEST(RepeatedEvaluation, CountsEveryStatementOfABodyThatRunsFromItsNotes) {
   }
 }
 
+// A break that arrives in the third turn of such a body (during a wait) is
+// seen before the assignment after it, which runs from its note.
+TEST(RepeatedEvaluation, SeesABreakBeforeAStatementThatRunsFromItsNote) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 5\n"
+            "    a = k * 2\n"
+            "    if k = 3\n"
+            "      sleep(1)\n"
+            "    end if\n"
+            "    b = a + 1\n"
+            "    printl(b)\n"
+            "  next\n"
+            "end sub\n");
+  h.setBreakDuringWaits(true);
+  EXPECT_EQ(h.run("T.ZSC"), "3\n5\nError running script 'C:\\WORK\\T.ZSC' : User break.\r\n");
+}
+
 // An empty operand as a whole right side gives the value of the body's
 // previous right side, also after one that ran from its note.
 TEST(RepeatedEvaluation, EmptyRightSideGivesThePreviousRightSide) {
