@@ -84,7 +84,7 @@ void keepFlatArguments(Interpreter& in, i32 count, const i32* slots, TokenNote& 
   TokenNote* const* notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
   if (!close || !notes || count > FlatArguments::kMost) return;
   for (i32 k = 0; k < count; ++k)
-    if (slots[k] < 0 || !notes[slots[k]] || !notes[slots[k]]->flat) return;
+    if (slots[k] < 0 || !notes[slots[k]] || !notes[slots[k]]->flat || notes[slots[k]]->flat->calls) return;
   FlatArguments* kept = new FlatArguments();
   if (!kept) return;
   for (i32 k = 0; k < count; ++k) kept->forms[k] = notes[slots[k]]->flat;

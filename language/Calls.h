@@ -6,10 +6,6 @@
 
 namespace zarn {
 
-class Interpreter;
-class String;
-class Variable;
-
 // Called with the "(" after the name current. On success `destination`
 // holds the call's value, and the caller's next read gives the token after
 // the closing parenthesis.

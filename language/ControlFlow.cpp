@@ -87,7 +87,7 @@ int readCondition(Interpreter& in, ExpressionValue& value, i32 at, bool then) {
     return 0;
   }
   if (!ExpectEndOfStatement(in)) return 0;
-  if (note && note->flat && generation == lx.cacheGeneration() && lx.code() == TK_EOL)
+  if (generation == lx.cacheGeneration() && note && note->flat && lx.code() == TK_EOL)
     note->lineEnd = lx.currentCached();
   return 1;
 }

@@ -57,8 +57,9 @@ struct Eval {
     }
     if (flat->count == FlatExpression::kMaxOps) return dropFlat();
     flat->ops[flat->count++] = FlatExpression::Op{kind, code, value, note, token, index};
+    if (kind == FlatExpression::kCall) flat->calls = true;
     if (kind == FlatExpression::kInteger || kind == FlatExpression::kText || kind == FlatExpression::kName ||
-        kind == FlatExpression::kElement) {
+        kind == FlatExpression::kElement || kind == FlatExpression::kCall) {
       if (++flat->depth > FlatExpression::kMaxDepth) return dropFlat();
       if (flat->depth > flat->maxDepth) flat->maxDepth = flat->depth;
     } else if (kind == FlatExpression::kOperator) {
@@ -183,20 +184,31 @@ void recordElement(Eval& e, TokenNote* note, Lexer::CachedToken* token) {
   Lexer::CachedToken* bracket = e.lx.cachedAfter(token);
   Lexer::CachedToken* first = bracket ? e.lx.cachedAfter(bracket) : nullptr;
   TokenNote* start = first ? NoteAt(e.in, (i32)first->slot) : nullptr;
-  if (!start || !start->flat) return e.dropFlat();
+  if (!start || !start->flat || start->flat->calls || e.flat->calls) return e.dropFlat();
   e.record(FlatExpression::kElement, 0, 0, note, token, start->flat);
 }
 
 // A call of `name` with its "(" current (the reader is current), its value
-// into `v`.
-int callOperand(Eval& e, Value& v, const char* name, TokenNote* note) {
-  e.dropFlat();
+// into `v`; the token after its ")" is then current or pushed back.
+int callInto(Eval& e, Value& v, const char* name, TokenNote* note) {
   Variable* destination = v.place();
   if (!destination) return outOfMemory(e.in);
   if (!CallSubroutine(e.in, name, *destination, note, !e.eager)) return 0;
   if (!e.eager && destination->type() == VT_INTEGER && !destination->hasMembers() &&
       !destination->attachment())
     v.setInt(destination->intValue());
+  return 1;
+}
+
+// callInto, then the token after the call current. `token`: the name's
+// entry in the token cache when it is a bare name, for the flat form.
+int callOperand(Eval& e, Value& v, const char* name, TokenNote* note, Lexer::CachedToken* token) {
+  const u32 generation = e.lx.cacheGeneration();
+  if (!callInto(e, v, name, note)) return 0;
+  if (token && generation == e.lx.cacheGeneration() && note && note->callee)
+    e.record(FlatExpression::kCall, 0, 0, note, token);
+  else
+    e.dropFlat();
   e.next();
   return 1;
 }
@@ -222,7 +234,8 @@ __attribute__((noinline)) int nameOperand(Eval& e, Value& v, const String* name,
   }
   if (lx.code() == TK_LPAREN) {
     const String* text = ref.fullText();
-    return text ? callOperand(e, v, text->c_str(), ref.note) : outOfMemory(in);
+    if (ref.element[0] || ref.whole) token = nullptr;
+    return text ? callOperand(e, v, text->c_str(), ref.note, token) : outOfMemory(in);
   }
   // The token after the reference is current: it is the lookahead.
   int ok;
@@ -274,7 +287,7 @@ EVAL_INLINE int operand(Eval& e, Value& v) {
         if (note && note->callee && (paren = e.lx.cachedAfter(t)) && paren->code == TK_LPAREN) {
           e.t = paren;
           e.sync();
-          return callOperand(e, v, t->text.c_str(), note);
+          return callOperand(e, v, t->text.c_str(), note, t);
         }
       }
       e.sync();
@@ -419,6 +432,38 @@ int takeName(Eval& e, const FlatExpression::Op& op, Value& v) {
 // `nested` for the index of an element: the reader stays where it is.
 int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested);
 
+// The reader at the token of `t`'s slot in a reading that is not `t`'s: the
+// file is read there again, on the current line.
+void readAgainAt(Lexer& lx, u32 slot) {
+  lx.dropPushBack();
+  lx.seek(SourcePosition{(i32)slot, lx.line(), 0});
+  lx.nextToken();
+}
+
+// The reader at the token after a form that started in reading
+// `generation`: `end`, at `slot`.
+void leave(Lexer& lx, Lexer::CachedToken* end, u32 slot, u32 generation) {
+  if (generation == lx.cacheGeneration())
+    lx.takeCached(end);
+  else
+    readAgainAt(lx, slot);
+}
+
+// A call of a flat form that started in reading `generation`, its value
+// into `v`. In another reading (a call before it reopened the script) the
+// call is read from the file, where the form's was.
+int runCall(Eval& e, const FlatExpression::Op& op, Value& v, u32 generation) {
+  Lexer& lx = e.lx;
+  Lexer::CachedToken* paren = generation == lx.cacheGeneration() ? lx.cachedAfter(op.token) : nullptr;
+  if (paren)
+    lx.takeCached(paren);
+  else
+    readAgainAt(lx, op.token->resume);
+  const int ok = callInto(e, v, op.token->text.c_str(), paren ? op.note : nullptr);
+  lx.dropPushBack();
+  return ok;
+}
+
 EVAL_INLINE int runFlat(Eval& e, const FlatExpression& f, Value& target, bool nested) {
   // One text, or one name found in this call: taken as it is.
   const FlatExpression::Op& only = f.ops[0];
@@ -446,8 +491,30 @@ EVAL_INLINE int runFlat(Eval& e, const FlatExpression& f, Value& target, bool ne
   return 1;
 }
 
+// The reader's token cache and the notes held while a form with calls runs:
+// what the form points into stays until it is done, even if a call reopens
+// the script.
+struct HeldReading {
+  Interpreter& in;
+  Lexer& lx;
+  const bool held;
+  HeldReading(Interpreter& in, bool hold) : in(in), lx(in.reader()), held(hold) {
+    if (held) lx.holdCache();
+  }
+  ~HeldReading() {
+    if (!held) return;
+    lx.releaseCache();
+    if (!lx.cacheHeld() && in.notes) in.notes->freeRetired();
+  }
+};
+
 // runFlat for values of every type.
 __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Value& target, bool nested) {
+  const u32 generation = e.lx.cacheGeneration();
+  HeldReading hold(e.in, f.calls);
+  Lexer::CachedToken* const end = f.end;
+  const u32 endSlot = end->slot;
+  const FlatExpression::Op* const last = f.ops + f.count;
   // The operands below the first live here, made as deep as the form goes.
   alignas(Value) unsigned char room[(FlatExpression::kMaxDepth - 1) * sizeof(Value)];
   Value* spare = reinterpret_cast<Value*>(room);
@@ -458,7 +525,7 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
   int ok = 1;
   int n = -1;
   Value operand;  // the right operand of a fused operator
-  for (const FlatExpression::Op* op = f.ops; ok && op != f.ops + f.count; ++op) {
+  for (const FlatExpression::Op* op = f.ops; ok && op != last; ++op) {
     const bool fused = op->kind == FlatExpression::kOperatorInteger || op->kind == FlatExpression::kOperatorName;
     switch (op->kind) {
       case FlatExpression::kInteger:
@@ -494,6 +561,9 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
         }
         break;
       }
+      case FlatExpression::kCall:
+        ok = runCall(e, *op, *stack[++n], generation);
+        break;
       case FlatExpression::kNegate:
         ok = negate(e, *stack[n]);
         break;
@@ -505,7 +575,7 @@ __attribute__((noinline)) int runFlatValues(Eval& e, const FlatExpression& f, Va
     if (ok && fused) ok = apply(e, op->code, *stack[n], operand);
   }
   for (int k = 1; k < depth; ++k) spare[k - 1].~Value();
-  if (ok && !nested) e.lx.takeCached(f.end);
+  if (ok && !nested) leave(e.lx, end, endSlot, generation);
   return ok;
 }
 
@@ -528,16 +598,19 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
     TokenNote* const* notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
     start = notes ? notes[first->slot] : nullptr;
     if (start && start->flat) {
-      if (!runFlat(e, *start->flat, v, false)) return 0;
+      const FlatExpression& f = *start->flat;
+      if (!f.calls) {
+        if (!runFlat(e, f, v, false)) return 0;
+      } else if (f.count > 1) {
+        if (!runFlatValues(e, f, v, false)) return 0;
+      } else {
+        // A call alone: nothing of the form is read after it.
+        Lexer::CachedToken* end = f.end;
+        const u32 slot = end->slot, generation = lx.cacheGeneration();
+        if (!runCall(e, f.ops[0], v, generation)) return 0;
+        leave(lx, end, slot, generation);
+      }
       lx.ungetToken();
-      return 1;
-    }
-    Lexer::CachedToken* paren;
-    if (start && start->callAlone && (paren = lx.cachedAfter(first))) {
-      lx.takeCached(paren);
-      if (!callOperand(e, v, first->text.c_str(), start)) return 0;
-      e.sync();
-      if (lx.code() != TK_NONE) lx.ungetToken();
       return 1;
     }
     if (!start) start = NoteAt(in, (i32)first->slot);
@@ -550,13 +623,12 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
     return 0;
   }
   if (e.flat) {
-    if (!e.walkBroken && e.t && e.flat->depth == 1) start->flat = FlatExpression::keep(*e.flat, e.t);
+    // A recursion through a call in the expression may have kept one already.
+    if (!e.walkBroken && e.t && e.flat->depth == 1 && !start->flat)
+      start->flat = FlatExpression::keep(*e.flat, e.t);
     e.dropFlat();
   } else if (start && !e.walkBroken && generation == lx.cacheGeneration()) {
     start->notFlat = true;
-    // A call whose arguments have flat forms, and nothing after it.
-    start->callAlone = first->plain && start->callee && start->arguments && e.t &&
-                       e.t == lx.cachedAfter(start->arguments->close);
   }
   e.sync();
   if (lx.code() != TK_NONE) lx.ungetToken();

@@ -1,9 +1,11 @@
 // The flat form of an expression: its operations in the order the descent of
 // Expression.cpp applies them, left by the expression's first complete run
 // and kept in the note of its first token, in a block of its own size. It is
-// made only of integers, texts, bare names, elements, signs and operators
-// (parentheses are in the order), so it runs no call; later runs take it
-// instead of reading the tokens.
+// made only of integers, texts, bare names, elements, calls of bare names,
+// signs and operators (parentheses are in the order); later runs take it
+// instead of reading the tokens. A call may run exec, which reopens the
+// script: while a form with calls runs, it holds the reader's token cache,
+// so what it points into stays until it is done.
 #pragma once
 #include <new>
 
@@ -21,13 +23,14 @@ struct FlatExpression : HeapObject {
   // kOperatorInteger and kOperatorName apply an operator whose right operand
   // is that integer or name.
   // kElement is name "[" index "]" where the index has a flat form of its
-  // own.
-  enum Kind : u8 { kInteger, kText, kName, kElement, kNegate, kOperator, kOperatorInteger, kOperatorName };
+  // own, without calls; none follows a call. kCall is name "(" arguments ")"
+  // whose callee the name's note knows.
+  enum Kind : u8 { kInteger, kText, kName, kElement, kCall, kNegate, kOperator, kOperatorInteger, kOperatorName };
   struct Op {
     Kind kind;
     TokenCode code;          // kOperator
     i32 value;               // kInteger
-    TokenNote* note;              // kName, kElement: the name's note
+    TokenNote* note;              // kName, kElement, kCall: the name's note
     Lexer::CachedToken* token;    // and its token; kText: the text's
     const FlatExpression* index;  // kElement
   };
@@ -40,6 +43,7 @@ struct FlatExpression : HeapObject {
     u8 count = 0;
     u8 depth = 0;
     u8 maxDepth = 0;
+    bool calls = false;
   };
   // A kept form of the draft's operations, in one block of their size; `end`
   // is the token after the expression, where the reader goes on. Null when
@@ -49,6 +53,7 @@ struct FlatExpression : HeapObject {
   const Op* ops = nullptr;  // `count` of them, in the block after this header
   u8 count = 0;
   u8 maxDepth = 0;
+  bool calls = false;  // it has a kCall
   Lexer::CachedToken* end = nullptr;
 };
 
@@ -71,6 +76,7 @@ inline FlatExpression* FlatExpression::keep(const Draft& draft, Lexer::CachedTok
   f->ops = ops;
   f->count = draft.count;
   f->maxDepth = draft.maxDepth;
+  f->calls = draft.calls;
   f->end = end;
   return f;
 }
@@ -126,7 +132,7 @@ ZARN_ALWAYS_INLINE bool PlainIntegerName(const FlatExpression::Op& op, CallFrame
 // A flat form whose values are plain integers all through, computed on
 // machine integers alone in the call `frame`: false, with nothing changed
 // and nothing reported, at any other value, a divisor 0, a name not yet
-// found in this call or an element not yet made (the general evaluation
+// found in this call, an element not yet made or a call (the general evaluation
 // then runs, and reads the tokens). The value on top of the stack is kept in
 // `top`, the ones below it in `below`.
 ZARN_ALWAYS_INLINE bool FlatIntegers(CallFrame& frame, const FlatExpression& f, i32& out) {
@@ -142,6 +148,7 @@ ZARN_ALWAYS_INLINE bool FlatIntegers(CallFrame& frame, const FlatExpression& f, 
         top = op->value;
         continue;
       case FlatExpression::kText:
+      case FlatExpression::kCall:
         return false;
       case FlatExpression::kName:
         if (!PlainIntegerName(*op, frame, w)) return false;

@@ -13,9 +13,6 @@
 namespace zarn {
 
 class ExpressionValue;
-class Interpreter;
-class String;
-class Variable;
 
 // A reference read by ReadNameReference: a bare name, a name with one
 // element ("[" index "]"), or any other reference as one whole text.

@@ -118,7 +118,8 @@ __attribute__((noinline)) int readIdentifierStatement(Interpreter& in, BodyRecor
       Variable* v = KnownVariable(in, ref);
       if (!v && !ref.keepName()) break;
       if (!EvalExpression(in, body.scratch, 1) || !AssignReference(in, ref, v, body.scratch)) return 0;
-      if (ref.note && !ref.note->assigned) noteAssignment(in, first, ref);
+      if (ref.note && ref.generation == lx.cacheGeneration() && !ref.note->assigned)
+        noteAssignment(in, first, ref);
       return 1;
     }
     default:

@@ -9,24 +9,45 @@ TokenNote::~TokenNote() {
   delete arguments;
 }
 
-void TokenNotes::clear() {
+void TokenNotes::clear(bool retire) {
   if (index_) {
-    for (size_t i = 0; i < size_; ++i) delete index_[i];
-    memFree(index_);
+    TableHead* head = reinterpret_cast<TableHead*>(index_) - 1;
+    if (retire) {
+      head->next = retired_;
+      retired_ = head;
+    } else {
+      freeTable(head);
+    }
   }
   index_ = nullptr;
   size_ = 0;
 }
 
+void TokenNotes::freeTable(TableHead* head) {
+  TokenNote** index = reinterpret_cast<TokenNote**>(head + 1);
+  for (size_t i = 0; i < head->size; ++i) delete index[i];
+  memFree(head);
+}
+
+void TokenNotes::freeRetired() {
+  while (TableHead* head = retired_) {
+    retired_ = head->next;
+    freeTable(head);
+  }
+}
+
 TokenNote* TokenNotes::at(Interpreter& in, i32 at) {
   Lexer& lx = in.reader();
   if (generation_ != lx.cacheGeneration() || !index_) {
-    clear();
+    clear(lx.cacheHeld());
     generation_ = lx.cacheGeneration();
     size_t n = lx.slotCount();
     if (n == 0 || n > (size_t)64 * 1024 * 1024) return nullptr;
-    index_ = static_cast<TokenNote**>(memAlloc(n * sizeof(TokenNote*)));
-    if (!index_) return nullptr;
+    TableHead* head = static_cast<TableHead*>(memAlloc(sizeof(TableHead) + n * sizeof(TokenNote*)));
+    if (!head) return nullptr;
+    head->size = n;
+    head->next = nullptr;
+    index_ = reinterpret_cast<TokenNote**>(head + 1);
     for (size_t i = 0; i < n; ++i) index_[i] = nullptr;
     size_ = n;
   }

@@ -39,10 +39,8 @@ struct TokenNote : HeapObject {
   // found to have none.
   FlatExpression* flat = nullptr;
   bool notFlat = false;
-  // A call of this name whose arguments all have flat forms: they (owned);
-  // and whether an expression that starts here is that call alone.
+  // A call of this name whose arguments all have flat forms: they (owned).
   FlatArguments* arguments = nullptr;
-  bool callAlone = false;
   // A statement that starts with this name and assigns to it (or to its
   // element, by an index that has a flat form: `assignedIndex`) a right side
   // with a flat form (`assigned`, whose end is where the statement goes on).
@@ -63,17 +61,31 @@ struct TokenNote : HeapObject {
 // The notes of one interpreter (Interpreter::notes owns them).
 class TokenNotes : public HeapObject {
  public:
-  ~TokenNotes() { clear(); }
+  ~TokenNotes() {
+    clear(false);
+    freeRetired();
+  }
   TokenNote* at(Interpreter& in, i32 at);
   // The notes by slot, valid until the next at() or the generation changes;
   // null when they are not those of `generation`.
   TokenNote* const* table(u32 generation) const { return generation == generation_ ? index_ : nullptr; }
-  void clear();
+  // The tables of earlier readings put aside while the reader's token cache
+  // was held: freed once no hold is left.
+  void freeRetired();
 
  private:
+  // The block of a table, in front of its notes.
+  struct TableHead {
+    size_t size;
+    TableHead* next;
+  };
+  // `retire`: the table is put aside instead of freed.
+  void clear(bool retire);
+  static void freeTable(TableHead* head);
   TokenNote** index_ = nullptr;
   size_t size_ = 0;
   u32 generation_ = 0;
+  TableHead* retired_ = nullptr;
 };
 
 // The note of slot or position `at` of the reading in progress, made when

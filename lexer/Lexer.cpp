@@ -55,7 +55,9 @@ Lexer::Lexer() {
 }
 
 Lexer::~Lexer() {
+  cacheHolds_ = 0;
   dropTokenCache();
+  freeRetired();
   memFree(key_);
   key_ = nullptr;
 }
@@ -102,9 +104,27 @@ void Lexer::dropTokenCache() {
     text_ = &token_.name();
   }
   cached_ = nullptr;
-  for (size_t i = 0; i < cacheSlots_; ++i) delete cache_[i];
-  memFree(cache_);
+  TableHead* head = reinterpret_cast<TableHead*>(cache_) - 1;
   cache_ = nullptr;
+  if (cacheHolds_ > 0) {
+    head->next = retired_;
+    retired_ = head;
+  } else {
+    freeTable(head);
+  }
+}
+
+void Lexer::freeTable(TableHead* head) {
+  CachedToken** slots = reinterpret_cast<CachedToken**>(head + 1);
+  for (size_t i = 0; i < head->slots; ++i) delete slots[i];
+  memFree(head);
+}
+
+void Lexer::freeRetired() {
+  while (TableHead* head = retired_) {
+    retired_ = head->next;
+    freeTable(head);
+  }
 }
 
 void Lexer::storeToken(size_t start, bool decoding) {
@@ -112,8 +132,11 @@ void Lexer::storeToken(size_t start, bool decoding) {
     // The cache is an optimisation: without memory for it, tokens are
     // simply scanned again.
     if (cacheSlots_ == 0 || cacheSlots_ > (size_t)64 * 1024 * 1024) return;
-    cache_ = static_cast<CachedToken**>(memAlloc(cacheSlots_ * sizeof(CachedToken*)));
-    if (!cache_) return;
+    TableHead* head = static_cast<TableHead*>(memAlloc(sizeof(TableHead) + cacheSlots_ * sizeof(CachedToken*)));
+    if (!head) return;
+    head->slots = cacheSlots_;
+    head->next = nullptr;
+    cache_ = reinterpret_cast<CachedToken**>(head + 1);
     for (size_t i = 0; i < cacheSlots_; ++i) cache_[i] = nullptr;
   }
   CachedToken*& slot = cache_[start];

@@ -82,6 +82,14 @@ class Lexer : public HeapObject {
     return cached_ && cached_->code == TK_INTEGER ? cached_->number : parseIntegerText();
   }
   bool tokenHeldBack() const { return tokenHeldBack_; }
+  // While the cache is held, a dropped cache is put aside instead of freed:
+  // its tokens stay valid (though no longer the reader's) until the last
+  // hold is released.
+  void holdCache() { ++cacheHolds_; }
+  void releaseCache() {
+    if (--cacheHolds_ == 0 && retired_) freeRetired();
+  }
+  bool cacheHeld() const { return cacheHolds_ > 0; }
   // Whether, since the source was opened, a word, number or string could not
   // be read for want of memory for its text. Such a token comes out as
   // TK_OTHER, which no statement accepts: the script has not been read as
@@ -161,6 +169,12 @@ class Lexer : public HeapObject {
 
  protected:
   void dropTokenCache();
+  // The block of a cache table, in front of its slots: the slot count, and
+  // the next table put aside.
+  struct TableHead {
+    size_t slots;
+    TableHead* next;
+  };
   // To be called whenever line_ changes: whether the line is decoded.
   void lineChanged() { decoding_ = key_ && decodeFromLine_ <= line_; }
   size_t cacheSlots_ = 0;
@@ -179,6 +193,8 @@ class Lexer : public HeapObject {
   // scanned or set.
   CachedToken* cached_ = nullptr;
   u32 cacheGeneration_ = 0;   // counts the times the cache was dropped or the source closed
+  u32 cacheHolds_ = 0;
+  TableHead* retired_ = nullptr;  // dropped while held
   bool textShortened_ = false;  // the current scan ran out of memory for its text
   bool textLost_ = false;       // some scan since reset() did so for a word, number or string
   bool lineAdvancePending_ = false;
@@ -188,6 +204,8 @@ class Lexer : public HeapObject {
 
  private:
   i32 parseIntegerText() const;
+  static void freeTable(TableHead* head);
+  void freeRetired();
   TokenCode scanToken();
   void storeToken(size_t start, bool decoding);
   TokenCode scanNumber(int c);

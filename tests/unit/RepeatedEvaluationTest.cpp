@@ -30,6 +30,26 @@ const char* const kSetup =
     "  rec.x = 1\n"
     "  list[8] = 80\n";
 
+// Subroutines the expressions call: one that prints its argument (the order
+// of calls shows), a recursion, one that gives a text, one that gives
+// nothing.
+const char* const kSubroutines =
+    "sub twice(n)\n"
+    "  print(\"<\", n, \">\")\n"
+    "  return n * 2\n"
+    "end sub\n"
+    "sub fact(n)\n"
+    "  if n < 2\n"
+    "    return 1\n"
+    "  end if\n"
+    "  return n * fact(n - 1)\n"
+    "end sub\n"
+    "sub txt(n)\n"
+    "  return \"t\" # n\n"
+    "end sub\n"
+    "sub none()\n"
+    "end sub\n";
+
 // What the script prints for `statement` (lines, "E" standing for the
 // expression) run once, or `times` times in a loop.
 std::string run(ScriptHarness& h, std::string statement, const std::string& expression, int times) {
@@ -40,7 +60,7 @@ std::string run(ScriptHarness& h, std::string statement, const std::string& expr
     body += statement;
   else
     body += "  for k = 1 to " + std::to_string(times) + "\n" + statement + "  next\n";
-  h.putFile("T.ZSC", "sub main()\n" + body + "end sub\n");
+  h.putFile("T.ZSC", "sub main()\n" + body + "end sub\n" + kSubroutines);
   return h.run("T.ZSC");
 }
 
@@ -84,6 +104,14 @@ const std::vector<std::string> kExpressions = {
     // elements: found, missing (made on the first run), longer references
     "list[8]", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[9]", "list[9] + 1",
     "list[8]x", "list[8][1]", "list[s]", "list[8](1)", "list[a + 1", "list[8 + ] + 1",
+    // calls of subroutines and built-ins: both operands always run, left
+    // first; recursion, texts, empty values, calls as arguments
+    "twice(a) + twice(b) * 2", "a - twice(a) * twice(b) + a", "-twice(a) * (twice(b) + 1)",
+    "twice(twice(a)) - twice(1)", "fact(5) + fact(a) % 1000", "twice(a) < twice(b) and twice(z)",
+    "twice(a) # txt(b)", "txt(a) + 1", "none() + 1", "none()", "twice(a)", "len(s) + twice(len(s))",
+    "twice(list[8]) + list[8]", "list[twice(1)] + twice(a)", "twice(s) * f + twice(f)",
+    // errors in and after calls, on the caller's line
+    "twice(a, b) + 1", "twice() * 2", "nosuch(a) + 1", "twice(a) / z", "1 + mid(s, twice(1), 1, 2)",
     // errors are reported by the general evaluator, on their line
     "a / z", "a % z", "a +", "a b", "(a", "a < b < 1"};
 
@@ -475,6 +503,77 @@ TEST(RepeatedEvaluation, ArgumentsOfCallsFollowTheirValues) {
             "1//2/2\nab//4/2\n2.5//6/5.5\n2.5/7/8/6.5\n2.5/7/10/7.5\n"
             "1//1/1\n2//2/2\n"
             "Error running script 'C:\\WORK\\T.ZSC' (line 17) : Wrong number of arguments to subroutine 'show'.\r\n");
+}
+
+// Calls inside expressions that run from their flat forms, whose callees
+// change what the caller's expression reads next (a global given a text, a
+// member, a real, an integer again) and print as they go: a loop of the
+// statements prints what the same statements written out once per turn
+// print, where every run is a first one.
+TEST(RepeatedEvaluation, CallsInExpressionsFollowWhatTheCalleesChange) {
+  const std::string statements =
+      "    r = g + bump(k) * g + g\n"
+      "    q = len(g) + bump(k + 4) - g\n"
+      "    printl(r, \" \", q, \" \", g, \" \", g.m, \" \", bump(0) + depth(k))\n";
+  const std::string subs =
+      "sub bump(k)\n"
+      "  print(k, \":\")\n"
+      "  if k = 2 or k = 6\n"
+      "    g = \"2.5\"\n"
+      "  elseif k = 3 or k = 7\n"
+      "    g.m = k\n"
+      "  elseif k = 4\n"
+      "    g = 0.5\n"
+      "  else\n"
+      "    g = 3\n"
+      "  end if\n"
+      "  return k\n"
+      "end sub\n"
+      "sub depth(n)\n"
+      "  if n = 0\n"
+      "    return g\n"
+      "  end if\n"
+      "  return depth(n - 1) + n\n"
+      "end sub\n";
+  std::string unrolled;
+  for (int k = 1; k <= 5; ++k) unrolled += "  k = " + std::to_string(k) + "\n" + statements;
+  ScriptHarness h;
+  h.putFile("T.ZSC", "global g = 1\nsub main()\n" + unrolled + "end sub\n" + subs);
+  const std::string once = h.run("T.ZSC");
+  h.putFile("T.ZSC", "global g = 1\nsub main()\n  for k = 1 to 5\n" + statements + "  next\nend sub\n" + subs);
+  EXPECT_EQ(h.run("T.ZSC"), once);
+  EXPECT_NE(once.find("2.5"), std::string::npos) << once;
+}
+
+// A call inside an expression running from its flat form runs exec, and
+// the command rewrites the script (same length): the call goes on in the
+// new body, the expression's second call is read from the new text, and so
+// is everything after it.
+TEST(RepeatedEvaluation, CallsInFlatFormsGoOnInTheNewTextAfterExecRewritesTheScript) {
+  ScriptHarness h;
+  const char* const lines[][2] = {{"sub main()", "sub main()"},
+                                  {"  for k = 1 to 4", "  for k = 1 to 4"},
+                                  {"    r = f(k) + f(k * 10) * 1", "    r = f(k) + f(k * 10) * 1"},
+                                  {"    s = f(k)", "    s = f(k)"},
+                                  {"    printl(\"old \", r, \" \", s)", "    printl(\"new \", r, \" \", s)"},
+                                  {"  next", "  next"},
+                                  {"end sub", "end sub"},
+                                  {"sub f(n)", "sub f(n)"},
+                                  {"  if n = 2", "  if n = 2"},
+                                  {"    x = exec(\"REWRITE.ZSC\")", "    x = exec(\"REWRITE.ZSC\")"},
+                                  {"  end if", "  end if"},
+                                  {"  return n * 1", "  return n * 3"},
+                                  {"end sub", "end sub"}};
+  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
+  for (const auto& line : lines) {
+    script += std::string(line[0]) + "\r\n";
+    std::string text = line[1];
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
+    rewrite += "  writel(h, \"" + text + "\")\n";
+  }
+  h.putFile("T.ZSC", script);
+  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
+  EXPECT_EQ(h.run("T.ZSC"), "old 11 1\nnew 66 6\nnew 99 9\nnew 132 12\n");
 }
 
 // An argument that begins with an empty operand "()" gives the argument
