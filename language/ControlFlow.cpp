@@ -40,6 +40,7 @@ void ForFrame::reset() {
   step.setEmpty();
   lineEnd = nullptr;
   generation = 0;
+  bodyStart = nullptr;
   position = SourcePosition();
 }
 
@@ -99,7 +100,7 @@ bool resetForFrame(ForFrame& f) {
 }
 RecordPool<ForFrame, 8, resetForFrame> gForFrames;
 
-void popLoop(Interpreter& in) {
+__attribute__((noinline)) void popLoop(Interpreter& in) {
   LoopFrame* f = static_cast<LoopFrame*>(in.loopStack.detachLast());
   if (f && f->kind() == LoopFrame::kFor)
     gForFrames.release(static_cast<ForFrame*>(f));
@@ -107,7 +108,7 @@ void popLoop(Interpreter& in) {
     delete f;
 }
 
-int skipLoopBody(Interpreter& in, u16 open, u16 close, const char* closeName) {
+__attribute__((noinline)) int skipLoopBody(Interpreter& in, u16 open, u16 close, const char* closeName) {
   if (!SkipBlock(in, open, close, 0)) {
     reportErrorHere(in, ERR_EXPECTED, closeName);
     return 0;
@@ -451,12 +452,22 @@ int ExecNext(Interpreter& in) {
     popLoop(in);
     return 1;
   }
-  if (frame->lineEnd && frame->generation == lx.cacheGeneration())
-    lx.jumpToCached(frame->lineEnd, (i16)frame->position.line);
-  else
-    lx.seek(frame->position);
   counter->add(frame->step);
-  if (counter->asInt() <= frame->limit.asInt()) return 1;
+  const bool round = counter->asInt() <= frame->limit.asInt();
+  if (frame->lineEnd && frame->generation == lx.cacheGeneration()) {
+    // Going round, the first token of the body is read again: it is
+    // pushed back as it would be read after the FOR line's end.
+    const i16 line = (i16)frame->position.line;
+    if (round && (frame->bodyStart || (frame->bodyStart = lx.cachedAfterLineEnd(frame->lineEnd, line)))) {
+      lx.jumpToCached(frame->bodyStart, (i16)(line + 1));
+      lx.ungetToken();
+      return 1;
+    }
+    lx.jumpToCached(frame->lineEnd, line);
+  } else {
+    lx.seek(frame->position);
+  }
+  if (round) return 1;
   return skipLoopBody(in, TK_FOR, TK_NEXT, "NEXT");
 }
 

@@ -51,6 +51,8 @@ class ForFrame : public LoopFrame {
   // reader's cacheGeneration is `generation` (null when unknown).
   Lexer::CachedToken* lineEnd = nullptr;
   u32 generation = 0;
+  // With `lineEnd`: the first token of the line after it, once found.
+  Lexer::CachedToken* bodyStart = nullptr;
 
  private:
   static void counterDeleted(Variable* dying);

@@ -65,8 +65,11 @@ void noteAssignment(Interpreter& in, const Lexer::CachedToken* name, const NameR
 // integer values all through and a target that takes an integer as it is,
 // done as the general route would do it, without reading its tokens; else
 // false with nothing changed (but the body's scratch value, which the
-// general route sets again).
-__attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note) {
+// general route sets again). An assignment that ends its line leaves the
+// first token of the next line pushed back, as the statement loop would
+// read it, and sets `pastLineEnd`.
+__attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note,
+                                             bool& pastLineEnd) {
   CallFrame& frame = *body.frame;
   Variable* v = NotedVariable(note, frame);
   i32 index = 0, value;
@@ -82,7 +85,13 @@ __attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, 
     body.scratch.setInt(value);
   }
   Lexer& lx = in.reader();
-  lx.takeCached(note.assigned->end);
+  Lexer::CachedToken* end = note.assigned->end;
+  if (end->code == TK_EOL && (note.following || (note.following = lx.cachedAfterLineEnd(end, lx.line())))) {
+    lx.takeCachedOnNextLine(note.following);
+    pastLineEnd = true;
+  } else {
+    lx.takeCached(end);
+  }
   lx.ungetToken();
   return true;
 }
@@ -121,11 +130,11 @@ __attribute__((noinline)) int readIdentifierStatement(Interpreter& in, BodyRecor
 }
 
 // An identifier statement, from its note when it is an assignment that ran
-// before.
-int identifierStatement(Interpreter& in, BodyRecord& body, bool& wasLabel) {
+// before; `ended` is set when it was a label or read past its line end.
+int identifierStatement(Interpreter& in, BodyRecord& body, bool& ended) {
   TokenNote* note = NameNote(in);
-  if (note && note->assigned && assignFromNote(in, body, *note)) return 1;
-  return readIdentifierStatement(in, body, wasLabel);
+  if (note && note->assigned && assignFromNote(in, body, *note, ended)) return 1;
+  return readIdentifierStatement(in, body, ended);
 }
 
 int gotoStatement(Interpreter& in, Subroutine& sub) {
@@ -167,6 +176,31 @@ int ExpectEndOfStatement(Interpreter& in) {
 
 u32 statementBudget = 0;
 
+namespace {
+
+// The checks before every statement: the statement budget, EXIT, the text
+// read as written, the periodic poll, a pending break. True when the body
+// stops here.
+__attribute__((noinline)) bool stopsBeforeStatement(Interpreter& in) {
+  if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
+  if (exitRequested) return true;
+  if (in.reader().textLost()) {  // the script is no longer read as written
+    reportErrorHere(in, ERR_OUT_OF_MEMORY);
+    return true;
+  }
+  periodicPoll();
+  if (breakPending) {
+    breakPending = 0;
+    if (breakEnabled) {
+      reportError(in, ERR_USER_BREAK, kNoLine, nullptr);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunBody(Interpreter& in, Subroutine& sub) {
   BodyRecord* body = gBodyRecords.acquire();
   if (!body) return outOfMemory(in);
@@ -185,20 +219,10 @@ int RunBody(Interpreter& in, Subroutine& sub) {
         ok = 1;
         break;
       }
-      if (statementBudget != 0 && --statementBudget == 0) exitRequested = 1;
-      if (exitRequested) break;
-      if (lx.textLost()) {  // the script is no longer read as written
-        reportErrorHere(in, ERR_OUT_OF_MEMORY);
+      // What stops the loop before a statement, tested at once.
+      if ((statementBudget | exitRequested | lx.textLost() | periodicPollDue | breakPending) &&
+          stopsBeforeStatement(in))
         break;
-      }
-      periodicPoll();
-      if (breakPending) {
-        breakPending = 0;
-        if (breakEnabled) {
-          reportError(in, ERR_USER_BREAK, kNoLine, nullptr);
-          break;
-        }
-      }
       int good = 1;
       bool skipEndTest = false;
       switch (code) {

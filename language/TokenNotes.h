@@ -46,6 +46,9 @@ struct TokenNote : HeapObject {
   // with a flat form (`assigned`, whose end is where the statement goes on).
   const FlatExpression* assigned = nullptr;
   const FlatExpression* assignedIndex = nullptr;
+  // When `assigned` ends at a line end: the first token of the next line,
+  // once found.
+  Lexer::CachedToken* following = nullptr;
   // A condition (IF, ELSEIF, WHILE) that starts here and has a flat form, or
   // a FOR statement whose counter this name is, from an integer start
   // (`forStart`) to a limit with a flat form (`forLimit`): the line end its

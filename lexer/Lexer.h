@@ -121,6 +121,19 @@ class Lexer : public HeapObject {
     token_.name().clear();
     takeCached(t);
   }
+  // The cached token that reading on after `eol`, the line end of line
+  // `line`, gives (null when it is not in the cache).
+  CachedToken* cachedAfterLineEnd(const CachedToken* eol, i16 line) const {
+    CachedToken* n = cache_[eol->resume];
+    return n && n->decoding == (key_ && decodeFromLine_ <= line + 1) ? n : nullptr;
+  }
+  // takeCached for `t`, the cached token after the line end of the line
+  // being read (see cachedAfterLineEnd): what reading on to it gives.
+  void takeCachedOnNextLine(CachedToken* t) {
+    line_ = (i16)(line_ + 1);
+    lineChanged();
+    takeCached(t);
+  }
   i16 line() const { return line_; }
   void ungetToken() { tokenHeldBack_ = true; }
   // Forgets a pushed-back token (seek leaves the flag as it was).

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ScriptHarness.h"
+#include "core/ProcessState.h"
+#include "language/Statements.h"
 
 namespace zarn {
 namespace {
@@ -148,7 +150,11 @@ TEST(RepeatedEvaluation, EachStatementGivesWhatItsFirstRunGives) {
       "    printl(w)\n",
       // FOR: to a limit, and from a start
       "    for j = 2 to E\n      printl(j)\n      exitloop\n    next\n    printl(j)\n",
-      "    for j = E to 2\n      printl(j)\n      exitloop\n    next\n"};
+      "    for j = E to 2\n      printl(j)\n      exitloop\n    next\n",
+      // assignments on consecutive lines, the expression in the first and in
+      // the second (each goes on to the next line from its note)
+      "    x = E\n    y = x\n    printl(x, \" \", y)\n",
+      "    x = 1\n    y = E\n    printl(x, \" \", y)\n"};
   ScriptHarness h;
   for (const std::string& statement : statements) {
     for (const std::string& e : kExpressions) {
@@ -291,6 +297,82 @@ TEST(RepeatedEvaluation, ReportsErrorsOnTheLineOfAStatementThatRanBefore) {
               std::string(c[1]) + "Error running script 'C:\\WORK\\T.ZSC' (line 3) : Divide by zero.\r\n")
         << c[0];
   }
+  // The second and third of assignments that each go on to the next line
+  // from their notes, and after a label.
+  const char* const later[][3] = {
+      {"  for k = 1 to 4\n    a = k\n    b = 12 / (3 - a)\n    printl(b)\n  next\n", "6\n12\n", "4"},
+      {"  for k = 1 to 4\n    a = k\n    b = a + 1\n    c = 12 / (3 - a)\n    printl(c)\n  next\n",
+       "6\n12\n", "5"},
+      {"  k = 0\nagain:\n  k = k + 1\n  b = 12 / (3 - k)\n  printl(b)\n  goto again\n", "6\n12\n", "5"}};
+  for (const auto& c : later) {
+    h.putFile("T.ZSC", std::string("sub main()\n") + c[0] + "end sub\n");
+    EXPECT_EQ(h.run("T.ZSC"), std::string(c[1]) + "Error running script 'C:\\WORK\\T.ZSC' (line " + c[2] +
+                                  ") : Divide by zero.\r\n")
+        << c[0];
+  }
+}
+
+// GOTO out of and into a run of assignments that go on from their notes,
+// and a loop whose body is such a run: each statement runs as written.
+TEST(RepeatedEvaluation, JumpsIntoAndOutOfAssignmentsThatRanBefore) {
+  ScriptHarness h;
+  const char* const cases[][2] = {
+      {"  for k = 1 to 3\n    a = k\n    goto skip\n    a = 99\nskip:\n    b = a * 2\n    printl(a, \" \", b)\n"
+       "  next\n",
+       "1 2\n2 4\n3 6\n"},
+      {"  k = 0\n  goto inside\nagain:\n  k = k + 10\ninside:\n  k = k + 1\n  m = k * 3\n  printl(m)\n"
+       "  if k < 20\n    goto again\n  end if\n",
+       "3\n36\n69\n"},
+      {"  s = 0\n  for k = 1 to 5\n    s = s + k\n    t = s * 2\n  next\n  printl(s, \" \", t, \" \", k)\n",
+       "15 30 6\n"}};
+  for (const auto& c : cases) {
+    h.putFile("T.ZSC", std::string("sub main()\n") + c[0] + "end sub\n");
+    EXPECT_EQ(h.run("T.ZSC"), c[1]) << c[0];
+  }
+}
+
+// The statement count that stops a script (as a break does, polled before
+// every statement) counts every statement of a loop whose body runs from its
+// notes: a budget of 1 + 4n statements (FOR, then three and NEXT a turn)
+// prints n lines.
+TEST(RepeatedEvaluation, CountsEveryStatementOfABodyThatRunsFromItsNotes) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 100\n"
+            "    a = k * 2\n"
+            "    b = a + 1\n"
+            "    printl(b)\n"
+            "  next\n"
+            "end sub\n");
+  for (u32 turns : {1u, 2u, 7u}) {
+    statementBudget = 1 + 4 * turns;
+    const std::string out = h.run("T.ZSC");
+    statementBudget = 0;
+    exitRequested = 0;
+    std::string expected;
+    for (u32 k = 1; k <= turns; ++k) expected += std::to_string(k * 2 + 1) + "\n";
+    EXPECT_EQ(out, expected) << turns;
+  }
+}
+
+// A break that arrives in the third turn of such a body (during a wait) is
+// seen before the assignment after it, which runs from its note.
+TEST(RepeatedEvaluation, SeesABreakBeforeAStatementThatRunsFromItsNote) {
+  ScriptHarness h;
+  h.putFile("T.ZSC",
+            "sub main()\n"
+            "  for k = 1 to 5\n"
+            "    a = k * 2\n"
+            "    if k = 3\n"
+            "      sleep(1)\n"
+            "    end if\n"
+            "    b = a + 1\n"
+            "    printl(b)\n"
+            "  next\n"
+            "end sub\n");
+  h.setBreakDuringWaits(true);
+  EXPECT_EQ(h.run("T.ZSC"), "3\n5\nError running script 'C:\\WORK\\T.ZSC' : User break.\r\n");
 }
 
 // An empty operand as a whole right side gives the value of the body's
