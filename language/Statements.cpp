@@ -129,10 +129,10 @@ __attribute__((noinline)) int readIdentifierStatement(Interpreter& in, BodyRecor
   return outOfMemory(in);
 }
 
-// An identifier statement, from its note when it is an assignment that ran
-// before; `ended` is set when it was a label or read past its line end.
-int identifierStatement(Interpreter& in, BodyRecord& body, bool& ended) {
-  TokenNote* note = NameNote(in);
+// An identifier statement whose name has `note` (null: none), from the note
+// when it is an assignment that ran before; `ended` is set when it was a
+// label or read past its line end.
+int identifierStatement(Interpreter& in, BodyRecord& body, TokenNote* note, bool& ended) {
   if (note && note->assigned && assignFromNote(in, body, *note, ended)) return 1;
   return readIdentifierStatement(in, body, ended);
 }
@@ -209,12 +209,15 @@ int RunBody(Interpreter& in, Subroutine& sub) {
   body->frame = static_cast<CallFrame*>(in.callStack.last());
   {
     Lexer& lx = in.reader();
+    TokenNote* nextNote = nullptr;  // the note of the next token, when a statement knew it
     for (;;) {
       if (!body->running) {
         ok = 1;
         break;
       }
       TokenCode code = lx.nextToken();
+      TokenNote* note = nextNote;
+      nextNote = nullptr;
       if (code == TK_EOF) {
         ok = 1;
         break;
@@ -227,7 +230,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
       bool skipEndTest = false;
       switch (code) {
         case TK_IDENTIFIER:
-          good = identifierStatement(in, *body, skipEndTest);
+          good = identifierStatement(in, *body, note ? note : NameNote(in), skipEndTest);
           break;
         case TK_END:
           lx.nextToken();
@@ -265,7 +268,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
           good = ExecFor(in);
           break;
         case TK_NEXT:
-          good = ExecNext(in);
+          good = ExecNext(in, nextNote);
           skipEndTest = true;
           break;
         case TK_EXITLOOP:
