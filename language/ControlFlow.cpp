@@ -41,6 +41,7 @@ void ForFrame::reset() {
   lineEnd = nullptr;
   generation = 0;
   bodyStart = nullptr;
+  bodyStartNote = nullptr;
   position = SourcePosition();
 }
 
@@ -433,7 +434,7 @@ int ExecFor(Interpreter& in) {
 //
 // A counter that no longer exists (a member deleted by an assignment to its
 // parent) ends the loop: execution goes on after this NEXT.
-int ExecNext(Interpreter& in) {
+int ExecNext(Interpreter& in, TokenNote*& bodyNote) {
   // NEXT alone on its line: its line end is read only when reading goes on
   // after it (a loop that goes round reads from its start).
   Lexer& lx = in.reader();
@@ -458,9 +459,13 @@ int ExecNext(Interpreter& in) {
     // Going round, the first token of the body is read again: it is
     // pushed back as it would be read after the FOR line's end.
     const i16 line = (i16)frame->position.line;
-    if (round && (frame->bodyStart || (frame->bodyStart = lx.cachedAfterLineEnd(frame->lineEnd, line)))) {
+    if (round && !frame->bodyStart && (frame->bodyStart = lx.cachedAfterLineEnd(frame->lineEnd, line)) &&
+        frame->bodyStart->plain)
+      frame->bodyStartNote = NoteOfSlot(in, (i32)frame->bodyStart->slot);
+    if (round && frame->bodyStart) {
       lx.jumpToCached(frame->bodyStart, (i16)(line + 1));
       lx.ungetToken();
+      bodyNote = frame->bodyStartNote;
       return 1;
     }
     lx.jumpToCached(frame->lineEnd, line);

@@ -6,6 +6,8 @@
 
 namespace zarn {
 
+struct TokenNote;
+
 class LoopFrame : public ListNode {
  public:
   static constexpr u16 kFor = 0;
@@ -51,8 +53,10 @@ class ForFrame : public LoopFrame {
   // reader's cacheGeneration is `generation` (null when unknown).
   Lexer::CachedToken* lineEnd = nullptr;
   u32 generation = 0;
-  // With `lineEnd`: the first token of the line after it, once found.
+  // With `lineEnd`: the first token of the line after it, once found, and
+  // its note when it is a bare name.
   Lexer::CachedToken* bodyStart = nullptr;
+  TokenNote* bodyStartNote = nullptr;
 
  private:
   static void counterDeleted(Variable* dying);

@@ -61,15 +61,26 @@ void noteAssignment(Interpreter& in, const Lexer::CachedToken* name, const NameR
   ref.note->assigned = value;
 }
 
+// Notes the first token of the line after `end`, the line end of the
+// assignment of `note` (and the token's note when it is a bare name); false
+// when it is not in the reader's cache.
+__attribute__((noinline)) bool noteFollowing(Interpreter& in, TokenNote& note, const Lexer::CachedToken* end) {
+  Lexer& lx = in.reader();
+  if (!(note.following = lx.cachedAfterLineEnd(end, lx.line()))) return false;
+  if (note.following->plain) note.followingNote = NoteOfSlot(in, (i32)note.following->slot);
+  return true;
+}
+
 // An assignment run from its note: with its target found in this call,
 // integer values all through and a target that takes an integer as it is,
 // done as the general route would do it, without reading its tokens; else
 // false with nothing changed (but the body's scratch value, which the
 // general route sets again). An assignment that ends its line leaves the
 // first token of the next line pushed back, as the statement loop would
-// read it, and sets `pastLineEnd`.
+// read it, and sets `pastLineEnd` (and `nextNote` to the token's note when it
+// is a bare name).
 __attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, TokenNote& note,
-                                             bool& pastLineEnd) {
+                                             bool& pastLineEnd, TokenNote*& nextNote) {
   CallFrame& frame = *body.frame;
   Variable* v = NotedVariable(note, frame);
   i32 index = 0, value;
@@ -86,9 +97,10 @@ __attribute__((flatten)) bool assignFromNote(Interpreter& in, BodyRecord& body, 
   }
   Lexer& lx = in.reader();
   Lexer::CachedToken* end = note.assigned->end;
-  if (end->code == TK_EOL && (note.following || (note.following = lx.cachedAfterLineEnd(end, lx.line())))) {
+  if (end->code == TK_EOL && (note.following || noteFollowing(in, note, end))) {
     lx.takeCachedOnNextLine(note.following);
     pastLineEnd = true;
+    nextNote = note.followingNote;
   } else {
     lx.takeCached(end);
   }
@@ -129,11 +141,12 @@ __attribute__((noinline)) int readIdentifierStatement(Interpreter& in, BodyRecor
   return outOfMemory(in);
 }
 
-// An identifier statement, from its note when it is an assignment that ran
-// before; `ended` is set when it was a label or read past its line end.
-int identifierStatement(Interpreter& in, BodyRecord& body, bool& ended) {
-  TokenNote* note = NameNote(in);
-  if (note && note->assigned && assignFromNote(in, body, *note, ended)) return 1;
+// An identifier statement whose name has `note` (null: none), from the note
+// when it is an assignment that ran before; `ended` is set when it was a
+// label or read past its line end (`nextNote` as for assignFromNote).
+int identifierStatement(Interpreter& in, BodyRecord& body, TokenNote* note, bool& ended,
+                        TokenNote*& nextNote) {
+  if (note && note->assigned && assignFromNote(in, body, *note, ended, nextNote)) return 1;
   return readIdentifierStatement(in, body, ended);
 }
 
@@ -209,12 +222,15 @@ int RunBody(Interpreter& in, Subroutine& sub) {
   body->frame = static_cast<CallFrame*>(in.callStack.last());
   {
     Lexer& lx = in.reader();
+    TokenNote* nextNote = nullptr;  // the note of the next token, when a statement knew it
     for (;;) {
       if (!body->running) {
         ok = 1;
         break;
       }
       TokenCode code = lx.nextToken();
+      TokenNote* note = nextNote;
+      nextNote = nullptr;
       if (code == TK_EOF) {
         ok = 1;
         break;
@@ -227,7 +243,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
       bool skipEndTest = false;
       switch (code) {
         case TK_IDENTIFIER:
-          good = identifierStatement(in, *body, skipEndTest);
+          good = identifierStatement(in, *body, note ? note : NameNote(in), skipEndTest, nextNote);
           break;
         case TK_END:
           lx.nextToken();
@@ -265,7 +281,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
           good = ExecFor(in);
           break;
         case TK_NEXT:
-          good = ExecNext(in);
+          good = ExecNext(in, nextNote);
           skipEndTest = true;
           break;
         case TK_EXITLOOP:

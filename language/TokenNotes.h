@@ -47,8 +47,9 @@ struct TokenNote : HeapObject {
   const FlatExpression* assigned = nullptr;
   const FlatExpression* assignedIndex = nullptr;
   // When `assigned` ends at a line end: the first token of the next line,
-  // once found.
+  // once found, and its note when it is a bare name.
   Lexer::CachedToken* following = nullptr;
+  TokenNote* followingNote = nullptr;
   // A condition (IF, ELSEIF, WHILE) that starts here and has a flat form, or
   // a FOR statement whose counter this name is, from an integer start
   // (`forStart`) to a limit with a flat form (`forLimit`): the line end its
