@@ -221,7 +221,12 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, TokenNote* note, Vari
     frame->returnPosition = SourcePosition{(i32)close->resume, lx.line(), 0};
   else
     lx.tell(frame->returnPosition);
-  lx.seek(sub.bodyPosition);
+  // Taking the header's line end is seeking to the body: the line is still
+  // the header's until the first token of the body is read.
+  if (sub.headerEnd && sub.headerGeneration == generation && !lx.tokenHeldBack())
+    lx.jumpToCached(sub.headerEnd, (i16)sub.bodyPosition.line);
+  else
+    lx.seek(sub.bodyPosition);
   const int ok = RunBody(in, sub);
   if (in.loopStack.count() > frame->loopBase) RetireLoops(in, frame->loopBase);
   if (!ok) return 0;
@@ -324,6 +329,12 @@ int DeclareSubroutine(Interpreter& in) {
   }
   if (!ExpectEndOfStatement(in)) return 0;
   lx.tell(sub->bodyPosition);
+  Lexer::CachedToken* end = lx.currentCached();
+  if (end && end->code == TK_EOL && (i32)end->resume == sub->bodyPosition.filePos &&
+      sub->bodyPosition.lineAdvancePending) {
+    sub->headerEnd = end;
+    sub->headerGeneration = lx.cacheGeneration();
+  }
   return 1;
 }
 

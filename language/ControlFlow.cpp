@@ -127,32 +127,49 @@ void RetireLoops(Interpreter& in, i32 base) {
 namespace {
 
 // A scan for the end of a block or branch gives the same result whenever it
-// starts at the same position of one reading of the file: the position before
-// the token it ended at is noted there, by the kind of scan (a failed scan is
-// not noted, and runs again to report). Only a scan that starts with no token
-// pushed back is noted.
+// starts at the same position of one reading of the file: the token it ended
+// at is noted there, by the kind of scan (a failed scan is not noted, and
+// runs again to report): its entry in the token cache and its line, or the
+// position before it when it has no entry. Only a scan that starts with no
+// token pushed back is noted.
 struct ScanMemory {
   TokenNote* note = nullptr;
   SourcePosition before;  // before the token being read
+  Lexer::CachedToken* reached = nullptr;  // that token's entry
+  i16 line = 0;                           // and its line
   explicit ScanMemory(Interpreter& in) {
     Lexer& lx = in.reader();
     SourcePosition start;
     if (!lx.tokenHeldBack() && lx.tell(start)) note = NoteOfSlot(in, start.filePos);
   }
   // Goes to the noted end: true when there is one for `kind`; its token is
-  // then the next to read.
+  // then the current one.
   bool recall(Interpreter& in, TokenCode kind) {
     if (!note || note->scanOpen != kind) return false;
-    in.reader().seek(note->scanEnd);
+    Lexer& lx = in.reader();
+    if (note->scanToken) {
+      lx.jumpToCached(note->scanToken, note->scanLine);
+    } else {
+      lx.seek(note->scanEnd);
+      lx.nextToken();
+    }
     return true;
   }
   TokenCode next(Lexer& lx) {
-    if (note) lx.tell(before);
-    return lx.nextToken();
+    if (!note) return lx.nextToken();
+    lx.tell(before);
+    const TokenCode c = lx.nextToken();
+    reached = lx.currentCached();
+    line = lx.line();
+    return c;
   }
-  void keep(TokenCode kind) {
+  // `token`: the entry of the token to note instead, on the line of the one
+  // reached.
+  void keep(TokenCode kind, Lexer::CachedToken* token = nullptr) {
     if (!note) return;
     note->scanEnd = before;
+    note->scanToken = token ? token : reached;
+    note->scanLine = line;
     note->scanOpen = kind;
   }
 };
@@ -165,10 +182,7 @@ constexpr TokenCode kBranchScan = TK_ELSEIF;
 int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd) {
   Lexer& lx = in.reader();
   ScanMemory memory(in);
-  if (memory.recall(in, open)) {
-    lx.nextToken();
-    return 1;
-  }
+  if (memory.recall(in, open)) return 1;
   int depth = 1;
   while (depth > 0) {
     TokenCode c = memory.next(lx);
@@ -204,12 +218,14 @@ LoopFrame* FindLoop(Interpreter& in, u16 kind) {
 
 // Reads on to the next branch of an IF block at its own depth: ELSEIF or
 // ELSE (then current), or END IF (IF current, its code returned); 0 when END
-// SUB or the end of the file comes first.
+// SUB or the end of the file comes first. An END IF at the end of its line
+// is noted by that line end, which is then current.
 TokenCode nextBranch(Interpreter& in) {
   Lexer& lx = in.reader();
   ScanMemory memory(in);
   if (memory.recall(in, kBranchScan)) {
-    TokenCode c = lx.nextToken();
+    const TokenCode c = lx.code();
+    if (c == TK_EOL) return TK_IF;
     return c == TK_END ? lx.nextToken() : c;
   }
   for (;;) {
@@ -224,7 +240,13 @@ TokenCode nextBranch(Interpreter& in) {
       TokenCode after = lx.nextToken();  // `memory.before` stays before END
       if (after == TK_SUB) return 0;
       if (after == TK_IF) {
-        memory.keep(kBranchScan);
+        Lexer::CachedToken* end = lx.currentCached() ? lx.cachedAfter(lx.currentCached()) : nullptr;
+        if (end && end->code == TK_EOL) {
+          memory.keep(kBranchScan, end);
+          lx.takeCached(end);
+        } else {
+          memory.keep(kBranchScan);
+        }
         return TK_IF;
       }
     } else if (c == TK_COMMENT) {

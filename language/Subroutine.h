@@ -1,6 +1,7 @@
 // A subroutine of a script, recorded by the pre-scan from its SUB header.
 #pragma once
 #include "core/ListNode.h"
+#include "lexer/Lexer.h"
 #include "lexer/SourcePosition.h"
 #include "runner/CallFrame.h"
 
@@ -16,6 +17,10 @@ class LocalName : public NamedObject {
 class Subroutine : public NamedObject {
  public:
   SourcePosition bodyPosition;  // the start of the line after the header
+  // The line end of the header in the token cache while the file is read as
+  // when it was declared (cacheGeneration `headerGeneration`), else null.
+  Lexer::CachedToken* headerEnd = nullptr;
+  u32 headerGeneration = 0;
   // LocalName, by slot: the parameters in declaration order, then the other
   // locals in the order a call first made them.
   ObjectList localNames;

@@ -545,6 +545,88 @@ TEST(RepeatedEvaluation, CallsInExpressionsFollowWhatTheCalleesChange) {
   EXPECT_NE(once.find("2.5"), std::string::npos) << once;
 }
 
+// IF blocks whose conditions change from turn to turn go on where their
+// branches and END IFs are, after blocks they passed over before: nested
+// blocks, ELSEIF and ELSE, END IF before a comment, a blank line, THEN;
+// and subroutines shaped so (a block passed over, then RETURN) give values of
+// every kind. The loop prints what the same statements written out once per
+// turn print (every run a first one).
+TEST(RepeatedEvaluation, IfBlocksGoOnWhereTheirFirstRunWent) {
+  const std::string statements =
+      "    if k < 3\n"
+      "      print(\"a\")\n"
+      "      if k = 1\n"
+      "        print(\"b\")\n"
+      "      end if\n"
+      "    elseif k = 3\n"
+      "      if k\n"
+      "        print(\"c\")\n"
+      "      else\n"
+      "        print(\"x\")\n"
+      "      end if\n"
+      "    elseif k = 4\n"
+      "      print(\"d\")\n"
+      "    else\n"
+      "      print(\"e\")\n"
+      "    end if ; done\n"
+      "    if k > 2\n"
+      "\n"
+      "      print(\"f\")\n"
+      "    end if\n"
+      "    if k = 5 then\n"
+      "      print(\"g\")\n"
+      "    end if\n"
+      "    m = pick(k)\n"
+      "    printl(\"|\", m, \"|\", m.m, \"|\", fib(k))\n";
+  const std::string subs =
+      "sub pick(k)\n"
+      "  if k = 1\n"
+      "    return 1 + 1\n"
+      "  end if\n"
+      "  if k = 2\n"
+      "    return \"t\" # k\n"
+      "  elseif k = 3\n"
+      "    return k / 2.0\n"
+      "  end if\n"
+      "  if k = 4\n"
+      "    v = k\n"
+      "    v.m = \"member\"\n"
+      "    return v\n"
+      "  end if\n"
+      "end sub\n"
+      "sub fib(n)\n"
+      "  if n < 2\n"
+      "    return n\n"
+      "  end if\n"
+      "  return fib(n - 1) + fib(n - 2)\n"
+      "end sub\n";
+  std::string unrolled;
+  for (int k = 1; k <= 5; ++k) unrolled += "  k = " + std::to_string(k) + "\n" + statements;
+  ScriptHarness h;
+  h.putFile("T.ZSC", "sub main()\n" + unrolled + "end sub\n" + subs);
+  const std::string once = h.run("T.ZSC");
+  EXPECT_EQ(once, "ab|2||1\na|t2||1\ncf|1.5||2\ndf|4|member|3\nefg|||5\n");
+  h.putFile("T.ZSC", "sub main()\n  for k = 1 to 5\n" + statements + "  next\nend sub\n" + subs);
+  EXPECT_EQ(h.run("T.ZSC"), once);
+}
+
+// Text after the END IF of a block passed over is an error on its line, in
+// a loop and in a subroutine called again.
+TEST(RepeatedEvaluation, ReportsTextAfterTheEndIfOfABlockPassedOver) {
+  ScriptHarness h;
+  const char* const cases[][3] = {
+      {"sub main()\n  for k = 1 to 3\n    if k > 1\n      printl(k)\n    end if x\n  next\nend sub\n", "", "5"},
+      {"sub main()\n  for k = 1 to 5\n    printl(f(k))\n  next\nend sub\n"
+       "sub f(n)\n  if n < 3\n    return n\n  end if x\n  return n * 2\nend sub\n",
+       "1\n2\n", "9"}};
+  for (const auto& c : cases) {
+    h.putFile("T.ZSC", c[0]);
+    EXPECT_EQ(h.run("T.ZSC"),
+              std::string(c[1]) + "Error running script 'C:\\WORK\\T.ZSC' (line " + c[2] + ") : Unexpected 'x'.\r\n")
+        << c[0];
+  }
+}
+
 // A call inside an expression running from its flat form runs exec, and
 // the command rewrites the script (same length): the call goes on in the
 // new body, the expression's second call is read from the new text, and so
