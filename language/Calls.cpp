@@ -223,7 +223,15 @@ int callScriptSubroutine(Interpreter& in, Subroutine& sub, TokenNote* note, Vari
     lx.tell(frame->returnPosition);
   // Taking the header's line end is seeking to the body: the line is still
   // the header's until the first token of the body is read.
-  if (sub.headerEnd && sub.headerGeneration == generation && !lx.tokenHeldBack())
+  if (sub.headerGeneration != generation) {
+    Lexer::CachedToken* end = sub.headerEndSlot < 0 ? nullptr
+                                                    : lx.cachedAt(sub.headerEndSlot, (i16)sub.bodyPosition.line);
+    const bool fits = end && end->code == TK_EOL && (i32)end->resume == sub.bodyPosition.filePos &&
+                      sub.bodyPosition.lineAdvancePending;
+    sub.headerEnd = fits ? end : nullptr;
+    sub.headerGeneration = generation;
+  }
+  if (sub.headerEnd && !lx.tokenHeldBack())
     lx.jumpToCached(sub.headerEnd, (i16)sub.bodyPosition.line);
   else
     lx.seek(sub.bodyPosition);
@@ -327,14 +335,10 @@ int DeclareSubroutine(Interpreter& in) {
     reportErrorHere(in, ERR_EXPECTED, ")");
     return 0;
   }
+  SourcePosition end;
+  if (lx.tell(end)) sub->headerEndSlot = end.filePos;
   if (!ExpectEndOfStatement(in)) return 0;
   lx.tell(sub->bodyPosition);
-  Lexer::CachedToken* end = lx.currentCached();
-  if (end && end->code == TK_EOL && (i32)end->resume == sub->bodyPosition.filePos &&
-      sub->bodyPosition.lineAdvancePending) {
-    sub->headerEnd = end;
-    sub->headerGeneration = lx.cacheGeneration();
-  }
   return 1;
 }
 

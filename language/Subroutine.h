@@ -17,8 +17,9 @@ class LocalName : public NamedObject {
 class Subroutine : public NamedObject {
  public:
   SourcePosition bodyPosition;  // the start of the line after the header
-  // The line end of the header in the token cache while the file is read as
-  // when it was declared (cacheGeneration `headerGeneration`), else null.
+  // Where the scan of the header's line end starts; that line end in the
+  // token cache of the reading `headerGeneration` (null: not there).
+  i32 headerEndSlot = -1;
   Lexer::CachedToken* headerEnd = nullptr;
   u32 headerGeneration = 0;
   // LocalName, by slot: the parameters in declaration order, then the other

@@ -127,6 +127,12 @@ class Lexer : public HeapObject {
     CachedToken* n = cache_[eol->resume];
     return n && n->decoding == (key_ && decodeFromLine_ <= line + 1) ? n : nullptr;
   }
+  // The cached token whose scan started at `slot` on line `line` (null when
+  // it is not in the cache).
+  CachedToken* cachedAt(size_t slot, i16 line) const {
+    CachedToken* n = cache_ && slot < cacheSlots_ ? cache_[slot] : nullptr;
+    return n && n->decoding == (key_ && decodeFromLine_ <= line) ? n : nullptr;
+  }
   // takeCached for `t`, the cached token after the line end of the line
   // being read (see cachedAfterLineEnd): what reading on to it gives.
   void takeCachedOnNextLine(CachedToken* t) {
