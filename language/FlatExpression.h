@@ -140,7 +140,13 @@ ZARN_ALWAYS_INLINE bool FlatIntegers(CallFrame& frame, const FlatExpression& f, 
   i32 top = 0;
   int n = -1;  // the index of the value below `top`
   const FlatExpression::Op* const end = f.ops + f.count;
-  for (const FlatExpression::Op* op = f.ops; op != end; ++op) {
+  const FlatExpression::Op* op = f.ops;
+  // A first operand that is a name is taken at once: nothing is below it.
+  if (op != end && op->kind == FlatExpression::kName) {
+    if (!PlainIntegerName(*op, frame, top)) return false;
+    ++op;
+  }
+  for (; op != end; ++op) {
     i32 w;
     switch (op->kind) {
       case FlatExpression::kInteger:
