@@ -140,7 +140,10 @@ struct ScanMemory {
   explicit ScanMemory(Interpreter& in) {
     Lexer& lx = in.reader();
     SourcePosition start;
-    if (!lx.tokenHeldBack() && lx.tell(start)) note = NoteOfSlot(in, start.filePos);
+    if (const Lexer::CachedToken* t = lx.currentCached())  // the reader is where it ends
+      note = NoteOfSlot(in, (i32)t->resume);
+    else if (!lx.tokenHeldBack() && lx.tell(start))
+      note = NoteOfSlot(in, start.filePos);
   }
   // Goes to the noted end: true when there is one for `kind`; its token is
   // then the current one.
