@@ -128,14 +128,12 @@ namespace {
 
 // A scan for the end of a block or branch gives the same result whenever it
 // starts at the same position of one reading of the file: the token it ended
-// at is noted there, by the kind of scan (a failed scan is not noted, and
-// runs again to report): its entry in the token cache and its line, or the
-// position before it when it has no entry. Only a scan that starts with no
-// token pushed back is noted.
+// at is noted there, by the kind of scan, when it is in the token cache (a
+// failed scan is not noted, and runs again to report). Only a scan that
+// starts with no token pushed back is noted.
 struct ScanMemory {
   TokenNote* note = nullptr;
-  SourcePosition before;  // before the token being read
-  Lexer::CachedToken* reached = nullptr;  // that token's entry
+  Lexer::CachedToken* reached = nullptr;  // the token last read
   i16 line = 0;                           // and its line
   explicit ScanMemory(Interpreter& in) {
     Lexer& lx = in.reader();
@@ -149,18 +147,10 @@ struct ScanMemory {
   // then the current one.
   bool recall(Interpreter& in, TokenCode kind) {
     if (!note || note->scanOpen != kind) return false;
-    Lexer& lx = in.reader();
-    if (note->scanToken) {
-      lx.jumpToCached(note->scanToken, note->scanLine);
-    } else {
-      lx.seek(note->scanEnd);
-      lx.nextToken();
-    }
+    in.reader().jumpToCached(note->scanToken, note->scanLine);
     return true;
   }
   TokenCode next(Lexer& lx) {
-    if (!note) return lx.nextToken();
-    lx.tell(before);
     const TokenCode c = lx.nextToken();
     reached = lx.currentCached();
     line = lx.line();
@@ -169,9 +159,8 @@ struct ScanMemory {
   // `token`: the entry of the token to note instead, on the line of the one
   // reached.
   void keep(TokenCode kind, Lexer::CachedToken* token = nullptr) {
-    if (!note) return;
-    note->scanEnd = before;
-    note->scanToken = token ? token : reached;
+    if (!note || !(token || (token = reached))) return;
+    note->scanToken = token;
     note->scanLine = line;
     note->scanOpen = kind;
   }
@@ -240,7 +229,7 @@ TokenCode nextBranch(Interpreter& in) {
       memory.keep(kBranchScan);
       return c;
     } else if (c == TK_END) {
-      TokenCode after = lx.nextToken();  // `memory.before` stays before END
+      TokenCode after = lx.nextToken();  // `memory.reached` stays END
       if (after == TK_SUB) return 0;
       if (after == TK_IF) {
         Lexer::CachedToken* end = lx.currentCached() ? lx.cachedAfter(lx.currentCached()) : nullptr;

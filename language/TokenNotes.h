@@ -31,9 +31,7 @@ struct TokenNote : HeapObject {
   // The subroutine or built-in a call of the name reaches.
   const void* callee = nullptr;
   // A scan for the close of a block from this position (`scanOpen` names
-  // its open keyword, 0 none yet): the position before the token it ended
-  // at, and that token's cache entry (null: none) and line.
-  SourcePosition scanEnd;
+  // its open keyword, 0 none yet): the token it ended at, and its line.
   Lexer::CachedToken* scanToken = nullptr;
   i16 scanLine = 0;
   bool calleeIsBuiltin = false;
