@@ -672,8 +672,7 @@ __attribute__((noinline)) bool FlatIndexIntegers(CallFrame& frame, const FlatExp
   return FlatIntegers(frame, f, out);
 }
 
-int IsTrue(const ExpressionValue& value) {
-  if (value.isInt) return value.i != 0;
+int IsMadeTrue(const ExpressionValue& value) {
   const Variable* v = value.made();
   return v && v->asReal() != 0.0;
 }

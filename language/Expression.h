@@ -109,6 +109,7 @@ int EvalFlatArgument(Interpreter& in, const FlatExpression& form, ExpressionValu
 int EvalFlatArguments(Interpreter& in, const FlatArguments& flat, BuiltinCall& call);
 
 // Whether a condition's value holds: it is not zero.
-int IsTrue(const ExpressionValue& value);
+int IsMadeTrue(const ExpressionValue& value);
+inline int IsTrue(const ExpressionValue& value) { return value.isInt ? value.i != 0 : IsMadeTrue(value); }
 
 }  // namespace zarn
