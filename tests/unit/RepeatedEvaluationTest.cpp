@@ -30,6 +30,22 @@ const char* const kSetup =
     "  rec.x = 1\n"
     "  list[8] = 80\n";
 
+// T.ZSC made of the first texts of `lines`, and REWRITE.ZSC, which rewrites
+// T.ZSC into the second texts (the same length each, so a reading goes on
+// at the same offsets).
+template <size_t N>
+void putRewrittenScript(ScriptHarness& h, const char* const (&lines)[N][2]) {
+  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
+  for (const auto& line : lines) {
+    script += std::string(line[0]) + "\r\n";
+    std::string text = line[1];
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
+    rewrite += "  writel(h, \"" + text + "\")\n";
+  }
+  h.putFile("T.ZSC", script);
+  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
+}
+
 // Subroutines the expressions call: one that prints its argument (the order
 // of calls shows), a recursion, one that gives a text, one that gives
 // nothing.
@@ -646,15 +662,7 @@ TEST(RepeatedEvaluation, CallsInFlatFormsGoOnInTheNewTextAfterExecRewritesTheScr
                                   {"  end if", "  end if"},
                                   {"  return n * 1", "  return n * 3"},
                                   {"end sub", "end sub"}};
-  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
-  for (const auto& line : lines) {
-    script += std::string(line[0]) + "\r\n";
-    std::string text = line[1];
-    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
-    rewrite += "  writel(h, \"" + text + "\")\n";
-  }
-  h.putFile("T.ZSC", script);
-  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
+  putRewrittenScript(h, lines);
   EXPECT_EQ(h.run("T.ZSC"), "old 11 1\nnew 66 6\nnew 99 9\nnew 132 12\n");
 }
 
@@ -846,15 +854,7 @@ TEST(RepeatedEvaluation, StatementsReadTheNewTextAfterExecRewritesTheScript) {
                                   {"    end if", "    end if"},
                                   {"  next", "  next"},
                                   {"end sub", "end sub"}};
-  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
-  for (const auto& line : lines) {
-    script += std::string(line[0]) + "\r\n";
-    std::string text = line[1];
-    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
-    rewrite += "  writel(h, \"" + text + "\")\n";
-  }
-  h.putFile("T.ZSC", script);
-  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
+  putRewrittenScript(h, lines);
   EXPECT_EQ(h.run("T.ZSC"), "old 1 1\nold 2 2\nold 3 3\nnew 9 9\nnew 10 10\nnew 12 11\n");
 }
 
