@@ -449,7 +449,7 @@ TEST_F(HostFileSystemTest, ReadLineMatchesByteReads) {
     bytes += k % 3 ? "\r\n" : "\n";
     if (k % 7 == 0) bytes += "\r";
   }
-  bytes += "tail\x1aafter\r\n";
+  bytes += "tail\x1a" "after\r\n";
   writeFile(c_ + "/Work/lines.txt", bytes);
   for (int room : {1, 2, 5, 100, 4095}) {
     TextFile* byLine = fs_->openText("lines.txt", "rt");
