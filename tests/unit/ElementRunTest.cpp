@@ -3,16 +3,10 @@
 #include <string>
 
 #include "core/Variable.h"
+#include "FailFromNow.h"
 
 namespace zarn {
 namespace {
-
-class FailFromNow {
- public:
-  explicit FailFromNow(u64 k, bool andAfter = false) { memFailAt(memAllocCount() + k, andAfter); }
-  ~FailFromNow() { memFailAt(0); }
-  bool injected() const { return memFailureInjected(); }
-};
 
 // An integer value to write.
 struct Int {

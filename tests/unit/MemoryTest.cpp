@@ -6,19 +6,11 @@
 #include "core/Memory.h"
 #include "core/String.h"
 #include "core/Variable.h"
+#include "FailFromNow.h"
 #include "lexer/FileLexer.h"
 
 namespace zarn {
 namespace {
-
-// Fails the k-th allocation from now (and, with `andAfter`, every later one)
-// for as long as it lives.
-class FailFromNow {
- public:
-  explicit FailFromNow(u64 k, bool andAfter = false) { memFailAt(memAllocCount() + k, andAfter); }
-  ~FailFromNow() { memFailAt(0); }
-  bool injected() const { return memFailureInjected(); }
-};
 
 std::string bytesOf(const String& s) { return std::string(s.c_str(), (size_t)s.length()); }
 
