@@ -199,9 +199,9 @@ namespace {
 
 // The innermost open loop of `kind` (or of any kind) that the running call
 // opened, the loops inside it dropped; null when the call has none. The
-// loops of the calls below it are not looked at: they stay as they are
-// until their own calls go on. So the loops above a call's base are always
-// the call's own, and retiring them by count when it ends is exact.
+// loops of its callers are not looked at: they stay as they are until their
+// own calls go on. So the loops above a call's base are always the call's
+// own, and retiring them by count when it ends is exact.
 LoopFrame* FindLoop(Interpreter& in, u16 kind) {
   const CallFrame* call = static_cast<const CallFrame*>(in.callStack.last());
   const i32 base = call ? call->loopBase : 0;
