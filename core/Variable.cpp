@@ -71,9 +71,15 @@ double parseDecimalReal(const char* text) {
 }
 
 float toStoredReal(long double x) {
+  // Past FLT_MAX the conversion itself is undefined, so the rounding there
+  // is done here: up to the halfway point to 2^128 the nearest real is
+  // FLT_MAX; from it on (a tie goes to the even 2^128) it is infinite.
+  constexpr long double kRoundsToInfinity = (long double)FLT_MAX + 0x1p103L;
   if (std::isnan(x)) return (float)x;
-  if (x > (long double)FLT_MAX) return INFINITY;
-  if (x < -(long double)FLT_MAX) return -INFINITY;
+  if (x >= kRoundsToInfinity) return INFINITY;
+  if (x <= -kRoundsToInfinity) return -INFINITY;
+  if (x > (long double)FLT_MAX) return FLT_MAX;
+  if (x < -(long double)FLT_MAX) return -FLT_MAX;
   return (float)x;
 }
 

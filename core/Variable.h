@@ -16,7 +16,9 @@ enum VarType : u8 { VT_EMPTY = 0, VT_INTEGER = 1, VT_REAL = 2, VT_STRING = 3 };
 u32 parseUnsigned32(const char* text);
 // Decimal floating point only: no hexadecimal form, no inf or nan words.
 double parseDecimalReal(const char* text);
-// Double to the stored 32-bit real; beyond its range gives +/- infinity.
+// A wide result to the stored 32-bit real: the nearest one, ties to even, as
+// a float conversion rounds (subnormals included); +/- infinity only from
+// the point halfway between the largest real and 2^128 on.
 float toStoredReal(long double x);
 // Truncation toward zero taken as a 64-bit integer, low 32 bits. NaN,
 // infinities and values beyond 64 bits give 0 (the processor's "integer

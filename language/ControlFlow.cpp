@@ -197,10 +197,15 @@ int SkipBlock(Interpreter& in, u16 open, u16 close, int closeAfterEnd) {
 
 namespace {
 
-// The innermost open loop of `kind` (or of any kind), the loops inside it
-// dropped; null when there is none.
+// The innermost open loop of `kind` (or of any kind) that the running call
+// opened, the loops inside it dropped; null when the call has none. The
+// loops of its callers are not looked at: they stay as they are until their
+// own calls go on. So the loops above a call's base are always the call's
+// own, and retiring them by count when it ends is exact.
 LoopFrame* FindLoop(Interpreter& in, u16 kind) {
-  while (in.loopStack.count() > 0) {
+  const CallFrame* call = static_cast<const CallFrame*>(in.callStack.last());
+  const i32 base = call ? call->loopBase : 0;
+  while (in.loopStack.count() > base) {
     LoopFrame* f = static_cast<LoopFrame*>(in.loopStack.last());
     if (kind == LoopFrame::kAny || f->kind() == kind) return f;
     popLoop(in);

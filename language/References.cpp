@@ -190,6 +190,12 @@ int readIndexParts(Interpreter& in, String& text) {
   return readIndex(in, value) && appendIndexParts(in, text, value);
 }
 
+bool endsInDot(const char* name) {
+  i32 n = 0;
+  while (name[n]) ++n;
+  return n > 0 && name[n - 1] == '.';
+}
+
 bool copyName(const String& from, char* to, i32 room) {
   if (from.length() >= room) return false;
   for (i32 i = 0; i <= from.length(); ++i) to[i] = from.c_str()[i];
@@ -343,6 +349,15 @@ int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
   // The index expression may run a call, which may drop the token cache.
   if (!ref.keepName()) return outOfMemory(in);
   if (ref.whole) return readIndexParts(in, *ref.text.get());
+  // A name that ends in a dot has its element as the component after the
+  // dot (a.[1] names the element [1] of a, not of a's member ""): the
+  // reference is one text, which the walk along its components splits.
+  if (endsInDot(ref.name)) {
+    ref.whole = true;
+    String* text = ref.text.get();
+    if (!text || !text->assign(ref.name)) return outOfMemory(in);
+    return readIndexParts(in, *text);
+  }
   ExpressionValue value;
   if (!readIndex(in, value)) return 0;
   if (!continuesReference(lx.code())) {

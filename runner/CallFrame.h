@@ -30,8 +30,10 @@ class CallFrame : public ListNode {
   Variable* resultTarget = &result;
   // Where the caller reads on when a script subroutine returns.
   SourcePosition returnPosition;
-  // Number of open loops when the call began: loops the call leaves open
-  // (by RETURN, END SUB or a GOTO out of them) are retired when it ends.
+  // Number of open loops when the call began: the loops above it are the
+  // call's own, the only ones its WEND, NEXT and EXITLOOP see; those it
+  // leaves open (by RETURN, END SUB or a GOTO out of them) are retired when
+  // it ends.
   i32 loopBase = 0;
   // Unique for every call: what a name meant in one call (a global) is not
   // taken for another that reuses the frame or its memory.

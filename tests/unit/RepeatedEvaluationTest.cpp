@@ -7,6 +7,7 @@
 // exactly as before.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,40 @@ TEST(RepeatedEvaluation, FollowsElementIndexesThatChangeType) {
 // name: parameters (one named like a global), locals made before and after
 // they are read, members, elements, a name made through a member or an
 // element reference, a FOR counter, a global and a constant.
+// A name that ends in a dot, followed by an index, names the element of the
+// name before the dot: list.[8] is list[8]. Read in expressions and written
+// by assignments, once and on the later runs of a loop, each gives what the
+// same text without the dot gives (an element of list, or of rec, holds no
+// member "" to be mistaken for it).
+TEST(RepeatedEvaluation, AnElementAfterADotIsTheElementOfTheNameBeforeIt) {
+  const auto dotted = [](std::string text) {
+    for (const char* name : {"list[", "cell[", "rec["}) {
+      const std::string plain = name, withDot = plain.substr(0, plain.size() - 1) + ".[";
+      for (size_t at = text.find(plain); at != std::string::npos; at = text.find(plain, at + withDot.size()))
+        if (at == 0 || !std::isalnum((unsigned char)text[at - 1])) text.replace(at, plain.size(), withDot);
+    }
+    return text;
+  };
+  const std::vector<std::string> expressions = {
+      "list[8]", "list[a + 1] + 1", "-list[a + 1] * list[8]", "list[(a + 1)] % 7", "list[s] # \"|\"",
+      "list[9] + 1", "list[8][1]", "list[8]x", "twice(list[8]) + list[8]", "rec[1] + rec.x"};
+  const std::vector<std::string> statements = {
+      "    r = E\n    printl(r)\n",
+      "    cell[a - 6] = E\n    printl(cell[1], \" \", cell[a - 6])\n",
+      "    cell[k] = E\n    cell[k].m = k\n    printl(cell[k], \" \", cell[k].m, \" \", cell[1].m)\n",
+      "    rec[2] = E\n    printl(rec[2], \" \", rec, \" \", rec.x)\n"};
+  ScriptHarness h;
+  for (const std::string& statement : statements) {
+    for (const std::string& e : expressions) {
+      for (int times : {1, 4}) {
+        const std::string expected = run(h, statement, e, times);
+        EXPECT_EQ(expected.find("Error"), std::string::npos) << statement << e;
+        EXPECT_EQ(run(h, dotted(statement), dotted(e), times), expected) << dotted(statement) << dotted(e) << times;
+      }
+    }
+  }
+}
+
 TEST(RepeatedEvaluation, CallsGiveWhatTheirFirstCallGives) {
   ScriptHarness h;
   h.putFile("T.ZSC",
