@@ -24,6 +24,9 @@ class OutputSink {
   virtual void flush() {}
   // Whether the output's reader has gone for good (a broken pipe).
   virtual bool gone() { return false; }
+  // The host's error number of a write that failed for another reason (a
+  // full disk, a descriptor that takes no writes), 0 while none has.
+  virtual int failure() { return 0; }
 };
 
 struct TextInfo {
@@ -71,11 +74,15 @@ class Console {
   virtual void resumeAfterChild() {}  // and taken again
   virtual void restore() {}           // put the terminal back as it was (exit, fatal signal)
 
-  // Whether standard output's reader has gone (a broken pipe). From then on
-  // the console drops what is written, the keyboard gives no more keys, and
-  // the handler set here runs at each write dropped, so that the shell can
-  // stop its scripts and end.
+  // Whether standard output can be written no more: its reader has gone (a
+  // broken pipe) or a write failed (outputError says why). From then on the
+  // console drops what is written, the keyboard gives no more keys, and the
+  // handler set here runs at each write dropped, so that the shell can stop
+  // its scripts and end.
   virtual bool outputGone() { return false; }
+  // The host's error number of the write that failed, 0 while output works
+  // and when its reader went away.
+  virtual int outputError() { return 0; }
   void setGoneHandler(void (*handler)()) { goneHandler_ = handler; }
 
  protected:

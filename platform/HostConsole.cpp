@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -45,7 +46,7 @@ HostConsole::~HostConsole() { flushOut(); }
 void HostConsole::send(const char* data, size_t n) {
   if (gone_) return;
   sink_->write(data, n);
-  if (!sink_->gone()) return;
+  if (!sink_->gone() && sink_->failure() == 0) return;
   gone_ = true;
   reportGone();
 }
@@ -533,28 +534,36 @@ bool HostConsole::adoptChildCursor() {
 
 namespace {
 
-// Standard output by write(2), whole buffers, resumed after signals.
-// SIGPIPE is ignored, so a pipe without reader gives EPIPE.
+// Standard output by write(2), whole buffers, resumed after signals and,
+// on a descriptor that does not block, once it takes bytes again. SIGPIPE
+// is ignored, so a pipe without reader gives EPIPE. The first write that
+// fails is the last: nothing after it could follow what went out.
 class FdSink : public OutputSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   void write(const char* data, size_t n) override {
-    while (n > 0) {
+    while (n > 0 && !gone_ && failure_ == 0) {
       ssize_t w = ::write(fd_, data, n);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EPIPE) gone_ = true;
-        return;  // otherwise nowhere to report it: lost, as with a full disk
+      if (w >= 0) {
+        data += w;
+        n -= (size_t)w;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd pfd = {fd_, POLLOUT, 0};
+        poll(&pfd, 1, -1);
+      } else if (errno == EPIPE) {
+        gone_ = true;
+      } else if (errno != EINTR) {
+        failure_ = errno;
       }
-      data += w;
-      n -= (size_t)w;
     }
   }
   bool gone() override { return gone_; }
+  int failure() override { return failure_; }
 
  private:
   int fd_;
   bool gone_ = false;
+  int failure_ = 0;
 };
 
 bool localeIsUtf8() {

@@ -17,7 +17,8 @@
 //
 // In both modes every operation also acts on the virtual screen, and both
 // output paths share one buffer, so their bytes stay in order. Once the
-// sink's reader has gone, output is dropped (see Console::outputGone).
+// sink's reader has gone or a write to it failed, output is dropped (see
+// Console::outputGone).
 #pragma once
 #include "core/Types.h"
 #include "platform/Console.h"
@@ -61,6 +62,7 @@ class HostConsole : public Console {
   void resumeAfterChild() override;
   void restore() override;
   bool outputGone() override { return gone_; }
+  int outputError() override { return sink_->failure(); }
 
   // Terminal mode: the terminal's size in cells. A smaller terminal shows
   // the part of the screen that holds the cursor (see viewRow/viewCol).
@@ -136,7 +138,7 @@ class HostConsole : public Console {
 
   OutputBuffer<16384> out_;
   StreamLineEnds lineEnds_;  // stream mode
-  bool gone_ = false;        // the sink's reader has gone: output is dropped
+  bool gone_ = false;        // the sink's reader has gone or a write failed: output is dropped
 
   u32 renderIntervalMs_ = kDefaultRenderIntervalMs;
   u64 lastRenderMs_ = 0;

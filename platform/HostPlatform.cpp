@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/Console.h"
@@ -27,11 +29,25 @@ T* required(T* service, const char* what) {
   (void)ignored;
   std::exit(1);
 }
+
+// A standard descriptor closed at start is held on /dev/null opened for
+// reading, so that the first file a script opens cannot take its number
+// and receive what the console writes: input from it is at its end, and
+// writes to it fail (EBADF) as they would on the closed descriptor. Each
+// lower number is taken by then, so open() gives the one missing.
+void holdClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) close(held);
+  }
+}
 }  // namespace
 
 void initHostPlatform() {
   if (gHostReady) return;
   gHostReady = true;
+  holdClosedStandardDescriptors();
   tuneHostHeap();
   Platform p;
   p.console = required(createHostConsole(), "console");

@@ -115,4 +115,6 @@ void raiseKeyboardBreak() {
 
 void setBreaksIgnored(bool ignored) { gBreaksIgnored = ignored ? 1 : 0; }
 
+int brokenPipeSignal() { return SIGPIPE; }
+
 }  // namespace zarn

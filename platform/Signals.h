@@ -27,4 +27,8 @@ void raiseKeyboardBreak();
 // still gets the default SIGINT action across exec.
 void setBreaksIgnored(bool ignored);
 
+// The number of the signal that ends a program writing to a pipe whose
+// reader has gone (SIGPIPE), for a status that reads as such an end.
+int brokenPipeSignal();
+
 }  // namespace zarn

@@ -1,6 +1,7 @@
 #include "platform/SystemErrors.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/FileSystem.h"
 
@@ -49,5 +50,7 @@ int systemErrorFromErrno(int e) {
       return 71;
   }
 }
+
+const char* hostErrorText(int e) { return std::strerror(e); }
 
 }  // namespace zarn

@@ -64,7 +64,7 @@ class Interpreter : public HeapObject {
   String scriptPath;
   i16 exitCode = 0;
   char** scriptArgs = nullptr;  // owned by the caller of execute
-  i16 scriptArgCount = 0;
+  int scriptArgCount = 0;       // with the script name: arg(32767) is the last one
   i16 errorCode = 0;
   // What the statement machinery has noted about the script being read
   // (language/TokenNotes.h); owned, made when first needed.

@@ -131,7 +131,7 @@ int runScript(Interpreter& in, char** vector, int count) {
   if (!definePredefined(in, "zscenv", "WINDOWS")) return 0;
   if (appPath) definePredefined(in, "zscapppath", appPath);
   in.scriptArgs = vector;
-  in.scriptArgCount = (i16)count;
+  in.scriptArgCount = count;
   if (!preScan(in)) return 0;
   CallFrame* frame = new CallFrame();
   if (!frame) {

@@ -38,8 +38,9 @@ void applyFailureHook() {
   if (const char* failAt = hostSetting("ZARN_FAIL_ALLOC")) memFailAt(std::strtoull(failAt, nullptr, 10));
 }
 
-// Standard output's reader has gone: every script stops at its next
-// statement and the program ends as after EXIT.
+// Standard output can be written no more (its reader has gone, or a write
+// failed): every script stops at its next statement and the program ends
+// as after EXIT.
 void stopWithoutOutput() {
   shellRunning = 0;
   exitRequested = 1;

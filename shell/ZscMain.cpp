@@ -1,13 +1,17 @@
 // zsc: runs one script, or one command line, from the host's command line,
 // with no banner, no prompt and no echo, and turns the outcome into the
 // process's exit status.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "core/String.h"
 #include "platform/Console.h"
 #include "platform/ConsoleStyle.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "platform/Signals.h"
+#include "platform/SystemErrors.h"
 #include "runner/ScriptError.h"
 #include "runner/ScriptRunner.h"
 #include "shell/CommandShell.h"
@@ -40,14 +44,17 @@ const char kHelp[] =
     "it returns nothing; 1 when the script stops with an error report or a\n"
     "break; 0 after EXIT. With -c and a program: the program's exit status,\n"
     "128 + the signal's number when a signal ended it, 127 when it cannot be\n"
-    "started. 2 when zsc itself is used wrongly.\n";
+    "started. When standard output cannot be written, the script stops: 1\n"
+    "after a failed write (with a message), 141 when its reader has gone.\n"
+    "2 when zsc itself is used wrongly.\n";
 
 const char kVersion[] = "zsc (ZARN Command Interpreter, Version 1.17)\n";
 
 constexpr int kUsageStatus = 2;
 constexpr int kCannotExecuteStatus = 127;
 constexpr int kSignalStatusBase = 128;
-constexpr int kMaxArguments = 32767;  // the script's argument count is 16-bit
+constexpr int kMaxArguments = 32767;  // arg(n) takes a 16-bit n
+constexpr int kWriteErrorStatus = 1;
 
 // What the command line asked for.
 struct Request {
@@ -63,6 +70,31 @@ int usageError(const char* message, const char* word = nullptr) {
   else
     std::fprintf(stderr, "zsc: %s\nTry 'zsc --help'.\n", message);
   return kUsageStatus;
+}
+
+// Output that could not be written decides the status, whatever the script
+// did: a failed write (error, the host's number) gives a message and 1; a
+// reader that has gone (error 0) the status of a program ended by SIGPIPE,
+// as the host's tools end in a pipe, and no message. The message goes
+// through the console once it is set up (it holds reports while the
+// terminal's alternate screen shows).
+int outputFailureStatus(int error, bool consoleReady) {
+  if (error == 0) return kSignalStatusBase + brokenPipeSignal();
+  char message[200];
+  std::snprintf(message, sizeof message, "zsc: cannot write standard output: %s\n", hostErrorText(error));
+  if (consoleReady)
+    console().writeError(message);
+  else
+    std::fputs(message, stderr);
+  return kWriteErrorStatus;
+}
+
+// What --help and --version print, before the console is set up (a pipe
+// without reader gives EPIPE only where SIGPIPE was ignored at start).
+int printText(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  int error = errno;
+  return outputFailureStatus(error == EPIPE ? 0 : error, false);
 }
 
 // A script run to its end gives the low 8 bits of main's value (the host
@@ -135,7 +167,10 @@ int zscMain(void* arg) {
     takeDosName(request.vector, dosName, sizeof dosName);
     status = runScriptFile(request.vector, request.count, true);
   }
+  // The scripts stopped at the first write that failed (see runOnHost);
+  // what is still held must reach the output before it is judged.
   console().flush();
+  if (console().outputGone()) return outputFailureStatus(console().outputError(), true);
   return status;
 }
 
@@ -145,14 +180,8 @@ int parseArguments(int argc, char** argv, Request& request) {
   if (argc < 2) return usageError("no script given");
   const char* first = argv[1];
   int scriptAt = 1;
-  if (std::strcmp(first, "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (std::strcmp(first, "--version") == 0) {
-    std::fputs(kVersion, stdout);
-    return 0;
-  }
+  if (std::strcmp(first, "--help") == 0) return printText(kHelp);
+  if (std::strcmp(first, "--version") == 0) return printText(kVersion);
   if (std::strcmp(first, "-c") == 0) {
     if (argc < 3) return usageError("-c needs a command line");
     if (argc > 3) return usageError("-c takes one command line (quote it); unexpected", argv[3]);
@@ -162,10 +191,19 @@ int parseArguments(int argc, char** argv, Request& request) {
   if (std::strcmp(first, "--") == 0) {
     scriptAt = 2;
     if (argc < 3) return usageError("no script given");
-  } else if (first[0] == '-' && first[1] != '\0') {
-    return usageError("unknown option", first);
+  } else if (first[0] == '-') {
+    return usageError("unknown option", first);  // "-" too: no script comes from standard input
   }
-  if (argc - scriptAt > kMaxArguments) return usageError("too many arguments");
+  // The script could not take what it refuses: arg(n) reaches no further
+  // than 32767, and arg() cannot hold a longer text than a script's.
+  if (argc - scriptAt - 1 > kMaxArguments) return usageError("too many arguments (the most is 32767)");
+  for (int i = scriptAt + 1; i < argc; ++i) {
+    if (std::strlen(argv[i]) <= (size_t)String::kMaxLength) continue;
+    char message[80];
+    std::snprintf(message, sizeof message, "argument %d is longer than %d characters", i - scriptAt,
+                  (int)String::kMaxLength);
+    return usageError(message);
+  }
   request.vector = argv + scriptAt;
   request.count = argc - scriptAt;
   return -1;

@@ -3,8 +3,9 @@
 # When the reader of zarn's standard output goes away (`zarn | head -1`),
 # zarn does not die of SIGPIPE: the running script stops, its files are
 # closed with every line it wrote whole, and the shell exits 0. A script
-# printing without end stops too, also under zsc. Past the file size limit
-# a write fails (EFBIG) instead of killing the shell with SIGXFSZ.
+# printing without end stops too, and so it does when writes of the output
+# fail. Past the file size limit a write fails (EFBIG) instead of killing
+# the shell with SIGXFSZ.
 source "$(dirname "$0")/lib.sh"
 session_begin "$1"
 
@@ -103,15 +104,26 @@ check_exit "NESTED.ZSC (exec of FOREVER.ZSC) | head -n 12"
 [ "$(tr -d '\r' < outer.txt)" = "outer before" ] ||
   fail "the outer script went on after its output had gone: $(cat -A outer.txt)"
 
-# ---- zsc, the program that runs one script, stops the same way --------------
-zsc=$(dirname "$zarn")/zsc
-timeout 30 "$zsc" FOREVER.ZSC 2>"$results/err" | head -n 1 > "$results/first"
-code=${PIPESTATUS[0]}
-first=$(cat "$results/first")
-[ "$code" = 0 ] && [ "$first" = y ] && [ ! -s "$results/err" ] || {
-  echo "FAIL zsc FOREVER.ZSC | head -1: status $code, head saw '$first', errors: $(cat "$results/err")"
-  failures=$((failures + 1))
-}
+# ---- Output that cannot be written ends the shell too, with 0 --------------
+# (zsc's statuses for these are in tests/zsc/output_failures.sh.) Past the
+# file size limit every write of the output fails: the script stops.
+(ulimit -f 16; printf 'FOREVER.ZSC\nEXIT\n' | timeout 30 "$zarn" > "$results/raw" 2> "$results/err")
+code=$?
+first=$(head -n 1 "$results/raw")
+check_exit "FOREVER.ZSC with its output past the file size limit"
+[ "$(stat -c %s "$results/raw")" -le 16384 ] || fail "the output grew past the limit"
+# A closed standard output: writes fail, and the log that LOG.ZSC opens does
+# not take its descriptor (no printed line may land in it). The input is a
+# file, so that no pipe of zarn's own takes the descriptor first.
+rm -f log.txt
+printf 'LOG.ZSC\nEXIT\n' > "$results/in"
+timeout 30 "$zarn" < "$results/in" >&- 2> "$results/err"
+code=$?
+[ "$code" = 0 ] || fail "zarn with standard output closed: status $code"
+[ ! -s "$results/err" ] || fail "zarn with standard output closed wrote: $(cat "$results/err")"
+if [ -f log.txt ] && grep -qv '^log line' log.txt; then
+  fail "printed lines went into log.txt: $(grep -v '^log line' log.txt | head -n 2)"
+fi
 
 # ---- The file size limit ---------------------------------------------------
 (ulimit -f 16; printf 'BIG.ZSC\n' | timeout 30 "$zarn" > "$results/raw" 2>&1)

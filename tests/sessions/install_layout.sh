@@ -4,8 +4,10 @@
 # `cmake --install` as `make install` does, and checks the layout: the three
 # programs in bin, the man pages in share/man/man1, the manual in
 # share/doc/zarn and the examples below it; DESTDIR goes in front of the
-# prefix. The installed shell then runs an installed example from a pipe and
-# must print what the example's recorded session expects.
+# prefix. Every link of the installed manual leads to a file that is
+# installed, and to a heading of it when it names one. The installed shell
+# then runs an installed example from a pipe and must print what the
+# example's recorded session expects.
 set -u
 source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
@@ -29,6 +31,37 @@ expected_files() {
   (cd "$source/examples" && find . -type f -printf 'share/doc/zarn/examples/%P\n')
 }
 
+# The text of a Markdown file outside its fenced code blocks.
+prose() { awk '/^```/ { fenced = !fenced; next } !fenced' "$1"; }
+
+# The anchors of a Markdown file's headings, as the renderers make them:
+# lower case, spaces as hyphens, other punctuation dropped.
+anchors() {
+  prose "$1" | sed -n 's/^#\{1,6\} *//p' | tr 'A-Z' 'a-z' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+
+check_links() {  # DOCS: the installed manual
+  local docs=$1 page link target anchor
+  while read -r page; do
+    while read -r link; do
+      case $link in *://* | mailto:*) continue ;; esac
+      target=${link%%#*}
+      anchor=
+      [[ $link == *"#"* ]] && anchor=${link#*#}
+      if [ -z "$target" ]; then
+        target=$page
+      else
+        target=$(dirname "$page")/$target
+      fi
+      if [ ! -e "$target" ]; then
+        fail "${page#"$docs"/} links to $link, which is not installed"
+      elif [ -n "$anchor" ] && ! anchors "$target" | grep -qxF -- "$anchor"; then
+        fail "${page#"$docs"/} links to $link: no such heading"
+      fi
+    done < <(prose "$page" | grep -o '\]([^) ]*)' | sed 's/^](//; s/)$//')
+  done < <(find "$docs" -name '*.md')
+}
+
 check_layout() {  # ROOT: the prefix as it lies on disk
   local root=$1 f
   while read -r f; do
@@ -39,6 +72,7 @@ check_layout() {  # ROOT: the prefix as it lies on disk
   done
   [ -d "$root/share/doc/zarn/man" ] && fail "the man sources were installed with the manual"
   [ -f "$root/share/doc/zarn/README.md" ] || fail "the manual has no index"
+  check_links "$root/share/doc/zarn"
 }
 
 if ! "$cmake" --install "$build" --prefix "$tmp/usr" > "$tmp/install.log" 2>&1; then

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -733,65 +734,78 @@ TEST(HostKeyboardTest, PipeInputLineEndsAndEnd) {
   setPlatform(saved);
 }
 
-// A reader that takes `room` bytes and then goes away, as `zarn | head -c N`.
+// A reader that takes `room` bytes and then goes away, as `zarn | head -c N`;
+// or, with `error` set, a file that takes them and then fails every write
+// with that error number (a full disk).
 class LeavingSink : public OutputSink {
  public:
   void write(const char* data, size_t n) override {
     ++writes;
     if (bytes.size() + n > room) {
-      gone_ = true;
+      if (error)
+        failure_ = error;
+      else
+        gone_ = true;
       return;
     }
     bytes.append(data, n);
   }
   bool gone() override { return gone_; }
+  int failure() override { return failure_; }
   std::string bytes;
   int writes = 0;
   size_t room = 0;
+  int error = 0;
 
  private:
   bool gone_ = false;
+  int failure_ = 0;
 };
 
 int gGoneReports = 0;
 void countGone() { ++gGoneReports; }
 
-TEST(HostKeyboardTest, NoKeysOnceTheOutputsReaderHasGone) {
-  for (HostConsole::Mode mode : {HostConsole::Mode::Stream, HostConsole::Mode::Terminal}) {
-    SCOPED_TRACE(mode == HostConsole::Mode::Stream ? "stream" : "terminal");
-    LeavingSink sink;
-    sink.room = 100000;
-    HostConsole con(&sink, mode);
-    con.setRenderInterval(0);
-    con.flush();
-    sink.room = sink.bytes.size() + 100;  // the picture drawn at start, and a little
-    gGoneReports = 0;
-    con.setGoneHandler(countGone);
-    Platform saved = platform();
-    Platform p;
-    p.console = &con;
-    setPlatform(p);
-    Pipe in;
-    HostKeyboard kb(in.fds[0], false);
-    in.send("ab");
+TEST(HostKeyboardTest, NoKeysOnceTheOutputCannotBeWritten) {
+  for (int error : {0, ENOSPC}) {
+    for (HostConsole::Mode mode : {HostConsole::Mode::Stream, HostConsole::Mode::Terminal}) {
+      SCOPED_TRACE(mode == HostConsole::Mode::Stream ? "stream" : "terminal");
+      SCOPED_TRACE(error ? "a failed write" : "the reader has gone");
+      LeavingSink sink;
+      sink.room = 100000;
+      sink.error = error;
+      HostConsole con(&sink, mode);
+      con.setRenderInterval(0);
+      con.flush();
+      sink.room = sink.bytes.size() + 100;  // the picture drawn at start, and a little
+      gGoneReports = 0;
+      con.setGoneHandler(countGone);
+      Platform saved = platform();
+      Platform p;
+      p.console = &con;
+      setPlatform(p);
+      Pipe in;
+      HostKeyboard kb(in.fds[0], false);
+      in.send("ab");
 
-    con.write("one\n\r", 5);
-    con.flush();
-    EXPECT_FALSE(con.outputGone());
-    EXPECT_TRUE(kb.keyWaiting());
-    con.write(std::string(300, 'x').data(), 300);
-    con.flush();
-    EXPECT_TRUE(con.outputGone());
-    EXPECT_EQ(gGoneReports, 1);
-    int writes = sink.writes;
-    con.write("more", 4);
-    con.writeStdout("more", 4);
-    con.flush();
-    EXPECT_EQ(sink.writes, writes) << "nothing more is written";
-    EXPECT_EQ(gGoneReports, 3) << "each dropped write reports it";
-    EXPECT_FALSE(kb.keyWaiting());
-    EXPECT_EQ(kb.readKey(), -1) << "keys typed are not read any more";
-    setPlatform(saved);
+      con.write("one\n\r", 5);
+      con.flush();
+      EXPECT_FALSE(con.outputGone());
+      EXPECT_TRUE(kb.keyWaiting());
+      con.write(std::string(300, 'x').data(), 300);
+      con.flush();
+      EXPECT_TRUE(con.outputGone());
+      EXPECT_EQ(con.outputError(), error);
+      EXPECT_EQ(gGoneReports, 1);
+      int writes = sink.writes;
+      con.write("more", 4);
+      con.writeStdout("more", 4);
+      con.flush();
+      EXPECT_EQ(sink.writes, writes) << "nothing more is written";
+      EXPECT_EQ(gGoneReports, 3) << "each dropped write reports it";
+      EXPECT_FALSE(kb.keyWaiting());
+      EXPECT_EQ(kb.readKey(), -1) << "keys typed are not read any more";
+      setPlatform(saved);
+    }
   }
 }
 

@@ -46,6 +46,20 @@ vector "200 characters" "$long200" after
 vector "600 characters (past the prompt's 511)" "$long600"
 vector "60 arguments (past the prompt's 50)" "${sixty[@]}"
 
+# The limits, at and just past each: 32767 arguments after the script's
+# name (arg(32767) is the last that arg can name) and 32766 characters an
+# argument (the longest text a script holds).
+printf 'sub main()\n  printl(argc(), " ", arg(argc()), " ", len(arg(1)))\nend sub\n' > last.zsc
+run "$zsc" last.zsc $(seq 32767)
+check "32767 arguments" 0 $'32767 32767 1\n' ""
+run "$zsc" last.zsc $(seq 32768)
+check "32768 arguments" 2 "" $'zsc: too many arguments (the most is 32767)\nTry \'zsc --help\'.\n'
+longest=$(printf 'x%.0s' {1..32766})
+run "$zsc" last.zsc "$longest" end
+check "an argument of 32766 characters" 0 $'2 end 32766\n' ""
+run "$zsc" last.zsc one "${longest}x"
+check "an argument of 32767 characters" 2 "" $'zsc: argument 2 is longer than 32766 characters\nTry \'zsc --help\'.\n'
+
 # The script's name is a host path, shown to the script in DOS form.
 mkdir -p sub/deeper
 cp args.zsc sub/deeper/Args.zsc

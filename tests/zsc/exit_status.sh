@@ -51,6 +51,8 @@ no script|2||zsc: no script given\nTry 'zsc --help'.\n|
 -c without a line|2||zsc: -c needs a command line\nTry 'zsc --help'.\n|-c
 -c with two words|2||zsc: -c takes one command line (quote it); unexpected 'b'\nTry 'zsc --help'.\n|-c a b
 -- ends the options|3|||-- three.zsc
+a lone - is an option too|2||zsc: unknown option '-'\nTry 'zsc --help'.\n|- three.zsc
+-- - names a script file -|1||Error running script '<DIR>\\-' : Unable to open script file.\n|-- -
 ROWS
 
 # --help and --version print to standard output and succeed.

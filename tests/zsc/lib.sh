@@ -5,7 +5,9 @@
 #   run CMD...               # runs CMD with stdin from /dev/null (or $input when set),
 #                            # keeping $status, $out and $err
 #   check NAME STATUS OUT ERR  # compares the last run with the expectations
-#   zsc_end                  # exit status: 1 when any expectation failed
+#   skip WHY                 # a part that cannot run here
+#   zsc_end                  # exit status: 1 when any expectation failed, else 77
+#                            # (skipped) when a part was skipped
 #
 # <DIR> in an expectation stands for the DOS form of the work folder.
 
@@ -23,6 +25,7 @@ zsc_begin() {
   unset ZARN_DRIVES ZARN_FAIL_ALLOC ZARN_MEM_BUDGET
   dos="C:$(printf '%s' "$work" | tr / '\\')"
   failures=0
+  skipped_parts=
   input=
 }
 
@@ -57,10 +60,19 @@ check() {
   fi
 }
 
+skip() {
+  echo "SKIP $1"
+  skipped_parts+="$1; "
+}
+
 zsc_end() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures expectation(s) failed"
     exit 1
+  fi
+  if [ -n "$skipped_parts" ]; then
+    echo "SKIPPED in part: $skipped_parts"
+    exit 77
   fi
   echo PASS
   exit 0

@@ -37,6 +37,39 @@ cmp -s want.txt sorted.txt || {
   echo "FAIL the pipeline's output:"; diff want.txt sorted.txt; failures=$((failures + 1)); }
 [ "$status" = 5 ] || { echo "FAIL the filter's status: $status"; failures=$((failures + 1)); }
 
+# The manual's fast filter: standard input opened as a file (its name is
+# arg(1)) and read by lines with readl. A pipe gives its lines in order and
+# cannot seek; a redirected file is opened afresh and read from its first
+# byte, whatever was read from standard input before.
+cat > lines.zsc <<'ZSC'
+sub main()
+  h = open(arg(1), "in")
+  n = 0
+  line = readl(h)
+  while line <> ""
+    n = n + 1
+    print(n, ":", line)
+    line = readl(h)
+  wend
+  printl("seek ", seek(h, 0))
+end sub
+ZSC
+printf 'one\r\ntwo\n\nthree\n' > lines.txt
+lines=$'1:one\n2:two\n3:\n4:three\n'
+input=$(cat lines.txt; printf x)
+input=${input%x}
+run "$zsc" lines.zsc '\dev\stdin'
+check "readl from a pipe" 0 "${lines}seek 78"$'\n' ""
+ZARN_DRIVES="C=$work;D=/dev" run "$zsc" lines.zsc 'D:\stdin'
+check "readl from a pipe through a drive mapped to /dev" 0 "${lines}seek 78"$'\n' ""
+input=
+{ read -r first_line; "$zsc" lines.zsc '\dev\stdin' > .out 2> .err; } < lines.txt
+status=$?
+out=$(cat .out; printf x)
+out=${out%x}
+err=$(cat .err)
+check "readl from a redirected file" 0 "${lines}seek 0"$'\n' ""
+
 # getstr reading a pipe: the prompt is output, the line read is not echoed
 # and no line end follows it, with the text screen on and off.
 cat > ask.zsc <<'ZSC'
