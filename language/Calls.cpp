@@ -37,14 +37,9 @@ bool startFrom(ExpressionValue& value, const ExpressionValue& from) {
 // operand "()", which gives the previous argument again: it starts from
 // that one's value. `slots`: where the first tokens of the held arguments
 // are in the token cache (-1: not there).
-//
-// Arguments read from their tokens may hold calls of their own (f(f(1))),
-// each nesting one level deeper on the machine stack: they are measured
-// against the stack budget. (Arguments run from flat forms hold no call.)
 int readArguments(Interpreter& in, BuiltinCall& call, i32* slots) {
   Lexer& lx = in.reader();
   if (lx.nextToken() == TK_RPAREN) return 1;
-  if (StackExhausted(in)) return 0;
   ExpressionValue beyond;  // each argument past the held ones, then copied to `more`
   for (;;) {
     lx.ungetToken();
@@ -171,8 +166,6 @@ int collectParameters(Interpreter& in, Subroutine& sub, CallFrame& frame, TokenN
     }
     lx.takeCached(flat.close);
   } else if (lx.nextToken() != TK_RPAREN) {
-    // Measured as a built-in's arguments are (readArguments).
-    if (StackExhausted(in)) return 0;
     i32 slots[FlatArguments::kMost];
     const u32 generation = lx.cacheGeneration();
     for (;;) {

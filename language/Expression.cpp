@@ -209,9 +209,14 @@ int callInto(Eval& e, Value& v, const char* name, TokenNote* note) {
 
 // callInto, then the token after the call current. `token`: the name's
 // entry in the token cache when it is a bare name, for the flat form.
+//
+// A call read from the tokens may stand in an argument of another call read
+// from them (f(f(1)), len(len(1))), each one level deeper on the machine
+// stack: it is measured against the stack budget, as parentheses are. (An
+// argument run from a flat form holds no call.)
 int callOperand(Eval& e, Value& v, const char* name, TokenNote* note, Lexer::CachedToken* token) {
   const u32 generation = e.lx.cacheGeneration();
-  if (!callInto(e, v, name, note)) return 0;
+  if (StackExhausted(e.in) || !callInto(e, v, name, note)) return 0;
   if (token && generation == e.lx.cacheGeneration() && note && note->callee)
     e.record(FlatExpression::kCall, 0, 0, note, token);
   else

@@ -69,9 +69,8 @@ class TokenNotes : public HeapObject {
   }
   TokenNote* at(Interpreter& in, i32 at);
   // The notes by slot, valid until the next at() or the generation changes;
-  // null when they are not those of `generation`. Slots lie below size().
+  // null when they are not those of `generation`.
   TokenNote* const* table(u32 generation) const { return generation == generation_ ? index_ : nullptr; }
-  size_t size() const { return size_; }
   // The tables of earlier readings put aside while the reader's token cache
   // was held: freed once no hold is left.
   void freeRetired();
@@ -94,11 +93,11 @@ class TokenNotes : public HeapObject {
 // The note of slot or position `at` of the reading in progress, made when
 // missing; null when `at` is out of range or memory runs out.
 TokenNote* NoteAt(Interpreter& in, i32 at);
-// NoteAt, quicker for a note made already. A position saved in an earlier
-// reading of the file may lie beyond the end of this one.
+// NoteAt for the slot of a token of the reader's token cache, or a position
+// within this reading of the file (unchecked).
 inline TokenNote* NoteOfSlot(Interpreter& in, i32 slot) {
   TokenNote* const* notes = in.notes ? in.notes->table(in.reader().cacheGeneration()) : nullptr;
-  return notes && (size_t)slot < in.notes->size() && notes[slot] ? notes[slot] : NoteAt(in, slot);
+  return notes && notes[slot] ? notes[slot] : NoteAt(in, slot);
 }
 // The note of the current token when it is a bare name from the reader's
 // token cache, else null.
