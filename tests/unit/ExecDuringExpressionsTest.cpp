@@ -46,8 +46,8 @@ const std::vector<std::string> kStatements = {
 // The script for `statement` with `E` replaced by `expression`: main runs
 // `go` three times, each running the statement and printing "old", its
 // depth and x (the word REWRITE.ZSC changes). `g(k, depth)` gives k; in the
-// run `when`, at depth 0, it first runs `command` (an exec, or a statement
-// that does nothing) and then the statement itself, at depth 1.
+// run `when`, at depth 0, it first takes the value of `command` (an exec, or
+// a plain 0) and then runs the statement itself, at depth 1.
 std::vector<std::string> scriptLines(std::string statement, const std::string& expression, int when,
                                      const std::string& command) {
   for (size_t at = statement.find('E'); at != std::string::npos; at = statement.find('E', at + expression.size()))
