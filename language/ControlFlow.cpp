@@ -287,10 +287,13 @@ int SkipToEndIf(Interpreter& in) {
 
 namespace {
 // The condition of a WHILE loop, read from where its frame points: the body
-// runs when it holds, else the loop is passed over and its frame goes.
+// runs when it holds, else the loop is passed over and its frame goes. The
+// frame's position was saved in an earlier reading of the file when a call
+// has reopened it since: one beyond the end of this reading has no note.
 int whileTurn(Interpreter& in, const LoopFrame& frame) {
   ExpressionValue value;
-  if (!readCondition(in, value, frame.position.filePos, false)) return 0;
+  const i32 at = frame.position.filePos;
+  if (!readCondition(in, value, (size_t)at < in.reader().slotCount() ? at : -1, false)) return 0;
   if (IsTrue(value)) return 1;
   return skipLoopBody(in, TK_WHILE, TK_WEND, "WEND");
 }

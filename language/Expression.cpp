@@ -92,8 +92,11 @@ struct Eval {
   void resume() {
     t = lx.currentCached();
     c = lx.code();
-    notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr;
+    renewNotes();
   }
+  // After anything that may have run a call: a call that reopened the
+  // script has left another reading, with notes of its own.
+  void renewNotes() { notes = in.notes ? in.notes->table(lx.cacheGeneration()) : nullptr; }
   // The note of the current token, a plain name from the token cache.
   EVAL_INLINE TokenNote* nameNote() {
     TokenNote* note = notes ? notes[t->slot] : nullptr;
@@ -179,13 +182,17 @@ __attribute__((noinline)) int applyToVariables(Eval& e, TokenCode op, Value& l, 
 int logical(Eval& e, Value& v);
 
 // name "[" index "]" read with an integer index, `token` the name's: into
-// the flat form when the index has one.
+// the flat form when the index has one. (`note` is null when the index ran
+// a call that reopened the script, whose token cache `token` was in.)
 void recordElement(Eval& e, TokenNote* note, Lexer::CachedToken* token) {
   Lexer::CachedToken* bracket = e.lx.cachedAfter(token);
   Lexer::CachedToken* first = bracket ? e.lx.cachedAfter(bracket) : nullptr;
   TokenNote* start = first ? NoteAt(e.in, (i32)first->slot) : nullptr;
-  if (!start || !start->flat || start->flat->calls || e.flat->calls) return e.dropFlat();
+  if (!start || !start->flat || start->flat->calls || e.flat->calls ||
+      start->flat->nesting >= FlatExpression::kMaxNesting)
+    return e.dropFlat();
   e.record(FlatExpression::kElement, 0, 0, note, token, start->flat);
+  if (e.flat && e.flat->nesting <= start->flat->nesting) e.flat->nesting = (u8)(start->flat->nesting + 1);
 }
 
 // A call of `name` with its "(" current (the reader is current), its value
@@ -202,13 +209,19 @@ int callInto(Eval& e, Value& v, const char* name, TokenNote* note) {
 
 // callInto, then the token after the call current. `token`: the name's
 // entry in the token cache when it is a bare name, for the flat form.
+//
+// A call read from the tokens may stand in an argument of another call read
+// from them (f(f(1)), len(len(1))), each one level deeper on the machine
+// stack: it is measured against the stack budget, as parentheses are. (An
+// argument run from a flat form holds no call.)
 int callOperand(Eval& e, Value& v, const char* name, TokenNote* note, Lexer::CachedToken* token) {
   const u32 generation = e.lx.cacheGeneration();
-  if (!callInto(e, v, name, note)) return 0;
+  if (StackExhausted(e.in) || !callInto(e, v, name, note)) return 0;
   if (token && generation == e.lx.cacheGeneration() && note && note->callee)
     e.record(FlatExpression::kCall, 0, 0, note, token);
   else
     e.dropFlat();
+  e.renewNotes();
   e.next();
   return 1;
 }
@@ -622,12 +635,16 @@ int evaluate(Interpreter& in, Value& v, int required, bool inPlace) {
     e.dropFlat();
     return 0;
   }
-  if (e.flat) {
+  if (generation != lx.cacheGeneration()) {
+    // A call reopened the script: the notes of the reading the expression
+    // began in are gone or put aside, `start` among them.
+    e.dropFlat();
+  } else if (e.flat) {
     // A recursion through a call in the expression may have kept one already.
     if (!e.walkBroken && e.t && e.flat->depth == 1 && !start->flat)
       start->flat = FlatExpression::keep(*e.flat, e.t);
     e.dropFlat();
-  } else if (start && !e.walkBroken && generation == lx.cacheGeneration()) {
+  } else if (start && !e.walkBroken) {
     start->notFlat = true;
   }
   e.sync();

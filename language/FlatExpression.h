@@ -23,8 +23,8 @@ struct FlatExpression : HeapObject {
   // kOperatorInteger and kOperatorName apply an operator whose right operand
   // is that integer or name.
   // kElement is name "[" index "]" where the index has a flat form of its
-  // own, without calls; none follows a call. kCall is name "(" arguments ")"
-  // whose callee the name's note knows.
+  // own, without calls and nested at most kMaxNesting deep; none follows a
+  // call. kCall is name "(" arguments ")" whose callee the name's note knows.
   enum Kind : u8 { kInteger, kText, kName, kElement, kCall, kNegate, kOperator, kOperatorInteger, kOperatorName };
   struct Op {
     Kind kind;
@@ -36,6 +36,10 @@ struct FlatExpression : HeapObject {
   };
   static constexpr int kMaxOps = 24;
   static constexpr int kMaxDepth = 6;  // operands waiting for their operator, the first included
+  // Elements in the indexes of elements: a later run recurses once for each
+  // without measuring the stack, so deeper ones (a[a[a[...]]]) are left to
+  // the descent, which does.
+  static constexpr int kMaxNesting = 8;
 
   // The form being made: room for the longest.
   struct Draft : HeapObject {
@@ -43,6 +47,7 @@ struct FlatExpression : HeapObject {
     u8 count = 0;
     u8 depth = 0;
     u8 maxDepth = 0;
+    u8 nesting = 0;
     bool calls = false;
   };
   // A kept form of the draft's operations, in one block of their size; `end`
@@ -53,6 +58,7 @@ struct FlatExpression : HeapObject {
   const Op* ops = nullptr;  // `count` of them, in the block after this header
   u8 count = 0;
   u8 maxDepth = 0;
+  u8 nesting = 0;      // elements within elements, the outermost counted (0: none)
   bool calls = false;  // it has a kCall
   Lexer::CachedToken* end = nullptr;
 };
@@ -76,6 +82,7 @@ inline FlatExpression* FlatExpression::keep(const Draft& draft, Lexer::CachedTok
   f->ops = ops;
   f->count = draft.count;
   f->maxDepth = draft.maxDepth;
+  f->nesting = draft.nesting;
   f->calls = draft.calls;
   f->end = end;
   return f;

@@ -218,6 +218,36 @@ int resolveHead(Interpreter& in, const NameReference& ref, Variable*& out) {
   return ResolvePlainName(in, ref.head(), note, out);
 }
 
+// "[" index "]" of `ref`, its name kept, and what follows it: one element
+// by its index, or the whole reference as a text.
+int readElement(Interpreter& in, NameReference& ref) {
+  Lexer& lx = in.reader();
+  ExpressionValue value;
+  if (!readIndex(in, value)) return 0;
+  if (!continuesReference(lx.code())) {
+    if (value.isInt) {
+      noteIntegerElement(ref, value.i);
+      return 1;
+    }
+    Variable* index = value.var();
+    if (!index) return outOfMemory(in);
+    if (elementNameOf(*index, ref)) return 1;
+  }
+  ref.element[0] = 0;
+  ref.whole = true;
+  String* text = ref.text.get();
+  if (!text || !text->assign(ref.name)) return outOfMemory(in);
+  return appendIndexParts(in, *text, value);
+}
+
+// `ok`, the result of reading the index parts of `ref`, which may have run
+// a call that reopened the script: the name's note then belongs to the
+// reading before, and `ref` forgets it (nothing may read it any more).
+int indexPartsRead(Interpreter& in, NameReference& ref, int ok) {
+  if (ref.generation != in.reader().cacheGeneration()) ref.note = nullptr;
+  return ok;
+}
+
 }  // namespace
 
 int ResolveMembers(Interpreter& in, Variable& base, const char* path, Variable*& out) {
@@ -336,7 +366,7 @@ int ReadNameReference(Interpreter& in, NameReference& ref) {
     ref.whole = true;
     if (!ref.text.get() || !ref.text.get()->assign(name)) return outOfMemory(in);
     lx.nextToken();
-    return readIndexParts(in, *ref.text.get());
+    return indexPartsRead(in, ref, readIndexParts(in, *ref.text.get()));
   }
   lx.nextToken();
   return ReadNameReferenceRest(in, ref);
@@ -348,32 +378,15 @@ int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
   if (lx.code() != TK_LBRACKET) return 1;
   // The index expression may run a call, which may drop the token cache.
   if (!ref.keepName()) return outOfMemory(in);
-  if (ref.whole) return readIndexParts(in, *ref.text.get());
   // A name that ends in a dot has its element as the component after the
   // dot (a.[1] names the element [1] of a, not of a's member ""): the
   // reference is one text, which the walk along its components splits.
-  if (endsInDot(ref.name)) {
+  if (!ref.whole && endsInDot(ref.name)) {
     ref.whole = true;
     String* text = ref.text.get();
     if (!text || !text->assign(ref.name)) return outOfMemory(in);
-    return readIndexParts(in, *text);
   }
-  ExpressionValue value;
-  if (!readIndex(in, value)) return 0;
-  if (!continuesReference(lx.code())) {
-    if (value.isInt) {
-      noteIntegerElement(ref, value.i);
-      return 1;
-    }
-    Variable* index = value.var();
-    if (!index) return outOfMemory(in);
-    if (elementNameOf(*index, ref)) return 1;
-  }
-  ref.element[0] = 0;
-  ref.whole = true;
-  String* text = ref.text.get();
-  if (!text || !text->assign(ref.name)) return outOfMemory(in);
-  return appendIndexParts(in, *text, value);
+  return indexPartsRead(in, ref, ref.whole ? readIndexParts(in, *ref.text.get()) : readElement(in, ref));
 }
 
 int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {

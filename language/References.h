@@ -18,8 +18,9 @@ class ExpressionValue;
 // element ("[" index "]"), or any other reference as one whole text.
 struct NameReference {
   static constexpr i32 kMaxIndex = 120;
-  // A bare name's note (null when it has none): valid while the reader's
-  // cacheGeneration is `generation`.
+  // A bare name's note (null when it has none, and once an index of the
+  // reference ran a call that reopened the script): valid while the
+  // reader's cacheGeneration is `generation`.
   TokenNote* note = nullptr;
   u32 generation = 0;
   // The name: the token's own text in the reader's token cache, valid until

@@ -93,7 +93,8 @@ class TokenNotes : public HeapObject {
 // The note of slot or position `at` of the reading in progress, made when
 // missing; null when `at` is out of range or memory runs out.
 TokenNote* NoteAt(Interpreter& in, i32 at);
-// NoteAt for the slot of a token of the reader's token cache.
+// NoteAt for the slot of a token of the reader's token cache, or a position
+// within this reading of the file (unchecked).
 inline TokenNote* NoteOfSlot(Interpreter& in, i32 slot) {
   TokenNote* const* notes = in.notes ? in.notes->table(in.reader().cacheGeneration()) : nullptr;
   return notes && notes[slot] ? notes[slot] : NoteAt(in, slot);

@@ -6,6 +6,15 @@
 // the rest, so shell commands and arguments are fuzzed too. One that starts
 // with the byte 1 names, in its next two bytes, the allocation of the run
 // that fails; the script follows.
+//
+// The script may run other scripts and change itself while it runs, from
+// anywhere a call may stand (an index, an argument, a condition): exec of
+// itself, of SUB.ZSC (a small script with a loop), of "" (which only closes
+// and reopens the script), and of the program REWRITE, which writes
+// FUZZ.ZSC anew: with the bytes after the script's first Ctrl-Z (which ends
+// the script as it is read) when it has one, else with the script's own text
+// whose digits are each one higher (9 becomes 0: the same length, other
+// values); `REWRITE n` cuts the script to its first n bytes instead.
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -18,6 +27,7 @@
 #include "core/EnvBlock.h"
 #include "core/Memory.h"
 #include "language/Statements.h"
+#include "platform/Programs.h"
 #include "platform/Stack.h"
 #include "shell/CommandShell.h"
 #include "core/ProcessState.h"
@@ -90,6 +100,52 @@ void fuzzSettings(FakeMachine& machine) {
   t.second = 58;
 }
 
+// A script that other scripts run: a loop, a value from its arguments.
+const char* const kSubScript =
+    "sub main()\r\n"
+    "  n = argc()\r\n"
+    "  for i = 1 to 3\r\n"
+    "    n = n + i\r\n"
+    "  next\r\n"
+    "  return n # arg(1)\r\n"
+    "end sub\r\n";
+
+// The text REWRITE writes without an argument (see the top).
+std::string rewrittenText(const std::string& script) {
+  const size_t end = script.find('\x1a');
+  if (end != std::string::npos) return script.substr(end + 1);
+  std::string text = script;
+  for (char& c : text)
+    if (c >= '0' && c <= '9') c = c == '9' ? '0' : (char)(c + 1);
+  return text;
+}
+
+// The programs of the fuzz machine: REWRITE (see the top) runs and gives 0;
+// no other program exists.
+class FuzzPrograms : public ProgramRunner {
+ public:
+  FuzzPrograms(MemoryDisk& disk, const std::string& script) : disk_(disk), script_(script) {}
+
+  ProgramResult run(const char* hostPath, char* const argv[], char* const[]) override {
+    ProgramResult result;
+    const std::string path(hostPath);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name != "REWRITE" && name != "rewrite") {
+      result.errorValue = kExecNotFound;
+      return result;
+    }
+    std::string text = rewrittenText(script_);
+    if (argv[0] && argv[1]) text = script_.substr(0, std::strtoul(argv[1], nullptr, 10));
+    disk_.putFile("FUZZ.ZSC", text);
+    result.started = true;
+    return result;
+  }
+
+ private:
+  MemoryDisk& disk_;
+  const std::string& script_;
+};
+
 // Every run starts from the state of a fresh shell, with a small fixed
 // environment instead of the process's own.
 void startLikeAFreshShell() {
@@ -126,7 +182,10 @@ int fuzzScript(const u8* data, size_t size) {
   FakeMachine machine;
   fuzzSettings(machine);
   machine.disk.putFile("FUZZ.ZSC", script);
+  machine.disk.putFile("SUB.ZSC", kSubScript);
   machine.disk.putFile("DATA.TXT", "first line\r\nsecond line\r\n\x1a after the end\r\n");
+  FuzzPrograms programs(machine.disk, script);
+  machine.use(programs);
   startLikeAFreshShell();
   const size_t budget = memBudget();
   memSetBudget(kMemory);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # stack_limits.sh ZARN [ZSCRAMBLE]
-# Deep nesting of every kind. Recursion that has no end (calls, parentheses,
-# index brackets, a script that runs itself through exec) stops the script
+# Deep nesting of every kind. Recursion that has no end or nests far beyond
+# the stack (calls, calls in the arguments of calls, parentheses, index
+# brackets, a script that runs itself through exec) stops the script
 # cleanly when the stack budget is used up: one "Out of stack space" report
 # (for a chain of scripts the innermost exec may instead be refused with the
 # value -1), no crash, the shell back at its prompt. Blocks do not recurse:
@@ -40,6 +41,20 @@ EOF
   echo '  printl("not reached")'
   echo 'end sub'
 } > brackets.zsc
+
+# Calls 100,000 deep in the arguments of calls: of a subroutine of the
+# script, and of a built-in.
+for callee in f len; do
+  {
+    echo 'sub f(n)'
+    echo '  return n'
+    echo 'end sub'
+    echo 'sub main()'
+    printf '  x = %s1%s\n' "$(head -c 100000 /dev/zero | sed "s/\x0/$callee(/g")" "$(repeat ')' 100000)"
+    echo '  printl("not reached")'
+    echo 'end sub'
+  } > "arguments_$callee.zsc"
+done
 
 # Blocks 10,000 deep, each entered once.
 {
@@ -105,7 +120,7 @@ expect_stack_report() {
 
 check_all() {
   local how=$1
-  for name in calls parens brackets; do expect_stack_report "$name" "$how"; done
+  for name in calls parens brackets arguments_f arguments_len; do expect_stack_report "$name" "$how"; done
 
   run chain.zsc
   [ "$rc" -eq 0 ] || fail "chain ($how): exit status $rc"

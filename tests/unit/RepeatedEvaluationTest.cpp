@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RewrittenScript.h"
 #include "ScriptHarness.h"
 #include "core/ProcessState.h"
 #include "language/Statements.h"
@@ -30,22 +31,6 @@ const char* const kSetup =
     "  rec = 5\n"
     "  rec.x = 1\n"
     "  list[8] = 80\n";
-
-// T.ZSC made of the first texts of `lines`, and REWRITE.ZSC, which rewrites
-// T.ZSC into the second texts (the same length each, so a reading goes on
-// at the same offsets).
-template <size_t N>
-void putRewrittenScript(ScriptHarness& h, const char* const (&lines)[N][2]) {
-  std::string script, rewrite = "sub main()\n  h = open(\"T.ZSC\", \"in-out-trunc\")\n";
-  for (const auto& line : lines) {
-    script += std::string(line[0]) + "\r\n";
-    std::string text = line[1];
-    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "^");
-    rewrite += "  writel(h, \"" + text + "\")\n";
-  }
-  h.putFile("T.ZSC", script);
-  h.putFile("REWRITE.ZSC", rewrite + "  close(h)\nend sub\n");
-}
 
 // Subroutines the expressions call: one that prints its argument (the order
 // of calls shows), a recursion, one that gives a text, one that gives
