@@ -59,9 +59,14 @@ RealRegs dosCall(u32 ax, u32 bx = 0, u32 cx = 0, u32 dx = 0);
 // registers in *out when asked.
 u16 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr);
 // INT 21h with a zero-terminated text (a path) copied to the transfer
-// buffer at `at`, DS:DX pointing at it. False (and *error set to the DOS
-// error) when the text does not fit.
+// buffer at `at`, DS:DX pointing at it. A path that does not fit, or that
+// holds a name of more than 255 characters, is not given to DOS (which
+// would cut the name to 8.3 and act on that one): false, and `out` as a
+// failed call with kPathTooLong in AX.
 bool dosPathCall(u32 ax, const char* path, RealRegs& out, u32 cx = 0, size_t at = 0);
+// dosPathCall's error for a path it did not give to DOS; not one of DOS's
+// codes. Scripts see it as "too long" (63), as the host reports such names.
+constexpr u16 kPathTooLong = 0x100;
 
 // The system error number scripts see for a DOS error code.
 int systemErrorFromDos(int dosError);
