@@ -72,7 +72,7 @@ dos:
 # one headless DOSBox session (tests/dos/run_dos_tests.sh).
 test-dos: dos
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
-	for p in CHILD BIG QUIET EXTMEM KEYS SCRDUMP; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
+	for p in CHILD BIG QUIET EXTMEM KEYS SCRDUMP BREAKKEY; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
 	bash tests/dos/run_dos_tests.sh $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
 	  $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
 

@@ -10,6 +10,7 @@ namespace dos {
 
 namespace {
 alignas(16) char gTransfer[kTransferSize];
+bool gBreaksDropped = false;
 
 // The longest name in a path, as the host's file systems have it.
 constexpr size_t kLongestName = 255;
@@ -30,8 +31,13 @@ void callReal(int what, RealRegs& regs) {
   real_call(what, &regs);
   if (break_flag) {
     break_flag = 0;
-    breakPending = 1;
+    if (!gBreaksDropped) breakPending = 1;
   }
+}
+
+void dropBreaks(bool drop) {
+  gBreaksDropped = drop;
+  break_flag = 0;
 }
 
 RealRegs dosCall(u32 ax, u32 bx, u32 cx, u32 dx) {

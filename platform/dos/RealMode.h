@@ -22,7 +22,6 @@ struct __attribute__((packed)) RealRegs {
 
 // What real_call does besides INT n (0..255).
 constexpr int kXmsCall = 0x100;     // a far call of the XMS driver's entry
-constexpr int kRealWindow = 0x101;  // a moment in real mode with interrupts on
 constexpr int kEndProgram = 0x102;  // INT 1Bh put back, then INT 21h (AH = 4Ch)
 
 extern "C" void real_call(int what, RealRegs* regs);
@@ -43,8 +42,10 @@ inline u16 segmentOf(const void* p) { return (u16)(toLinear(p) >> 4); }
 inline u16 offsetOf(const void* p) { return (u16)(toLinear(p) & 15); }
 
 // real_call, after which a break that DOS or the BIOS reported meanwhile is
-// turned into breakPending.
+// turned into breakPending, unless breaks are dropped.
 void callReal(int what, RealRegs& regs);
+// While true, breaks are dropped: a child program owns the keyboard.
+void dropBreaks(bool drop);
 
 // Conventional memory for the buffers DOS reads and writes: 16 KB inside
 // the image, one segment with the buffer at a small offset.

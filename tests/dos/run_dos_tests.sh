@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM FAULT.EXE
 # The script tests (tests/scripts), the examples (examples/), the DOS
-# sessions (tests/dos/sessions, with BIG.COM and QUIET.COM beside CHILD.COM)
-# and the screens (tests/dos/screens) through ZARN.EXE in ONE headless
-# DOSBox session, with tests/dos/dosbox.conf.
+# sessions (tests/dos/sessions, with BIG.COM, QUIET.COM and BREAKKEY.COM
+# beside CHILD.COM) and the screens (tests/dos/screens) through ZARN.EXE in
+# ONE headless DOSBox session, with tests/dos/dosbox.conf.
 # - Drive C: holds a folder for each case (its files, as the host tests give
 #   them, under 8.3 names); drive D: holds ZARN.EXE, each case's input and
 #   output, and the batch file that runs them all. Each case starts from its
@@ -106,8 +106,8 @@ for example in "$top"/examples/*.zsc; do
   add_case example "$id" "$name" "$expected" "$work/input"
 done
 
-# Sessions: lines typed at the prompt, with CHILD.COM, BIG.COM, QUIET.COM
-# (beside CHILD.COM) and the files of the folder sessions/NAME (when there
+# Sessions: lines typed at the prompt, with CHILD.COM, BIG.COM, QUIET.COM,
+# BREAKKEY.COM (beside CHILD.COM) and the files of the folder sessions/NAME (when there
 # is one) at hand.
 i=0
 for session in "$here"/sessions/*.in; do
@@ -116,7 +116,7 @@ for session in "$here"/sessions/*.in; do
   name=$(basename "$session" .in)
   mkdir -p "$work/c/$id"
   cp "$child" "$work/c/$id/CHILD.COM"
-  for program in BIG QUIET; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
+  for program in BIG QUIET BREAKKEY; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
   [ -d "${session%.in}" ] && cp "${session%.in}"/* "$work/c/$id/"
   cp "$session" "$work/input"
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"
