@@ -19,7 +19,8 @@
 #   on. A second, short session on a machine without XMS checks ZARN.EXE's
 #   refusal (message and exit code), and one for each machine of
 #   tests/dos/machines runs the lines given there.
-# Prints one line per case and a summary; exits 1 when any case fails.
+# Prints one line per case and a summary; exits 1 when any case fails, and
+# then keeps the work folder unless DOS_TESTS_KEEP_WORK=0.
 set -u
 exe=$(realpath "$1")
 child=$(realpath "$2")
@@ -285,5 +286,8 @@ done
 
 printf '%d passed, %d failed (one DOSBox session of %s s, and short ones for the refusal and the machines)\n' $pass $fail \
   "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
-if [ $fail -gt 0 ]; then keep=1; echo "work folder kept: $work"; exit 1; fi
+if [ $fail -gt 0 ]; then
+  [ "${DOS_TESTS_KEEP_WORK:-1}" = 1 ] && { keep=1; echo "work folder kept: $work"; }
+  exit 1
+fi
 exit 0
