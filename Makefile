@@ -19,7 +19,7 @@ DOS_BUILD  ?= build-dos
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake -S . --log-level=WARNING -B
 
-.PHONY: all build run test dos test-dos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all build run test dos dos-test-programs test-dos test-freedos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -68,13 +68,29 @@ clean:
 dos:
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) -j $(JOBS)
 
+# The test programs beside ZARN.EXE: FAULT.EXE and the .COM helpers.
+dos-test-programs: dos
+	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
+	for p in CHILD BIG QUIET EXTMEM KEYS SCRDUMP BREAKKEY; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
+
+DOS_TEST_PROGRAMS = $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
+  $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
+
 # The script tests, the examples and the DOS sessions through ZARN.EXE in
 # one headless DOSBox session (tests/dos/run_dos_tests.sh).
-test-dos: dos
-	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
-	for p in CHILD BIG QUIET EXTMEM KEYS SCRDUMP; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
-	bash tests/dos/run_dos_tests.sh $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
-	  $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
+test-dos: dos-test-programs
+	bash tests/dos/run_dos_tests.sh $(DOS_TEST_PROGRAMS)
+
+# The same tests on FreeDOS in QEMU, once for each configuration below
+# (tests/dos/run_freedos.sh): FREEDOS is the folder of FreeDOS binaries,
+# DOSREAL the real-DOS harness that boots it. Without either, or without
+# QEMU, it says skipped (exit code 77).
+DOSREAL ?= ../shared/dosreal
+FREEDOS ?= $(ZARN_FREEDOS)
+FREEDOS_CONFIGS ?= himemx noxms jemm386 jemm386-noems jemmex jemmex-noems cwsdpmi hdpmi32 jemmex+hdpmi32
+test-freedos: dos-test-programs
+	JOBS=$(JOBS) bash tests/dos/run_freedos.sh "$(DOSREAL)" "$(FREEDOS)" $(DOS_BUILD)/freedos "$(FREEDOS_CONFIGS)" \
+	  $(DOS_TEST_PROGRAMS)
 
 # Times ZARN against the shells and interpreters people would pick instead.
 bench: build

@@ -70,19 +70,6 @@ double parseDecimalReal(const char* text) {
   return std::strtod((const char*)p, nullptr);
 }
 
-float toStoredReal(long double x) {
-  // Past FLT_MAX the conversion itself is undefined, so the rounding there
-  // is done here: up to the halfway point to 2^128 the nearest real is
-  // FLT_MAX; from it on (a tie goes to the even 2^128) it is infinite.
-  constexpr long double kRoundsToInfinity = (long double)FLT_MAX + 0x1p103L;
-  if (std::isnan(x)) return (float)x;
-  if (x >= kRoundsToInfinity) return INFINITY;
-  if (x <= -kRoundsToInfinity) return -INFINITY;
-  if (x > (long double)FLT_MAX) return FLT_MAX;
-  if (x < -(long double)FLT_MAX) return -FLT_MAX;
-  return (float)x;
-}
-
 i32 truncToInt32(double x) {
   if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return 0;
   return (i32)(u32)(u64)(i64)x;
@@ -417,30 +404,40 @@ bool Variable::usesRealForm(const Variable& r) const {
   return type_ == VT_REAL || r.type_ == VT_REAL || isFractionalString() || r.isFractionalString();
 }
 
+// The real operations read both operands as doubles before they combine
+// them: a wide value held across the second read would be saved in the
+// 80-bit form (see toStoredReal).
 void Variable::addSlow(const Variable& r) {
-  if (usesRealForm(r))
-    setReal(toStoredReal((long double)asReal() + (long double)r.asReal()));
-  else
+  if (usesRealForm(r)) {
+    double a = asReal(), b = r.asReal();
+    setReal(toStoredReal((long double)a + (long double)b));
+  } else {
     setInt(wrapAdd(asInt(), r.asInt()));
+  }
 }
 
 void Variable::subSlow(const Variable& r) {
-  if (usesRealForm(r))
-    setReal(toStoredReal((long double)asReal() - (long double)r.asReal()));
-  else
+  if (usesRealForm(r)) {
+    double a = asReal(), b = r.asReal();
+    setReal(toStoredReal((long double)a - (long double)b));
+  } else {
     setInt(wrapSub(asInt(), r.asInt()));
+  }
 }
 
 void Variable::mulSlow(const Variable& r) {
-  if (usesRealForm(r))
-    setReal(toStoredReal((long double)asReal() * (long double)r.asReal()));
-  else
+  if (usesRealForm(r)) {
+    double a = asReal(), b = r.asReal();
+    setReal(toStoredReal((long double)a * (long double)b));
+  } else {
     setInt(wrapMul(asInt(), r.asInt()));
+  }
 }
 
 void Variable::div(const Variable& r) {
   if (usesRealForm(r)) {
-    setReal(toStoredReal((long double)asReal() / (long double)r.asReal()));
+    double a = asReal(), b = r.asReal();
+    setReal(toStoredReal((long double)a / (long double)b));
     return;
   }
   i32 b = r.asInt();

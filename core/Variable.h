@@ -2,6 +2,9 @@
 // members (records and array elements) and at most one owned attachment.
 // Every binary operator updates the left operand (this) in place.
 #pragma once
+#include <cfloat>
+#include <cmath>
+
 #include "core/Attachment.h"
 #include "core/ElementRun.h"
 #include "core/ListNode.h"
@@ -19,7 +22,23 @@ double parseDecimalReal(const char* text);
 // A wide result to the stored 32-bit real: the nearest one, ties to even, as
 // a float conversion rounds (subnormals included); +/- infinity only from
 // the point halfway between the largest real and 2^128 on.
-float toStoredReal(long double x);
+//
+// Always inline, so the wide value stays in the processor's registers: on
+// the 32-bit x87 build a call would store it to memory and load it back in
+// the 80-bit form, which DOSBox's x87 gets wrong for an infinity or a NaN
+// (an infinity reads back as 1).
+__attribute__((always_inline)) inline float toStoredReal(long double x) {
+  // Past FLT_MAX the conversion itself is undefined, so the rounding there
+  // is done here: up to the halfway point to 2^128 the nearest real is
+  // FLT_MAX; from it on (a tie goes to the even 2^128) it is infinite.
+  constexpr long double kRoundsToInfinity = (long double)FLT_MAX + 0x1p103L;
+  if (std::isnan(x)) return (float)x;
+  if (x >= kRoundsToInfinity) return INFINITY;
+  if (x <= -kRoundsToInfinity) return -INFINITY;
+  if (x > (long double)FLT_MAX) return FLT_MAX;
+  if (x < -(long double)FLT_MAX) return -FLT_MAX;
+  return (float)x;
+}
 // Truncation toward zero taken as a 64-bit integer, low 32 bits. NaN,
 // infinities and values beyond 64 bits give 0 (the processor's "integer
 // indefinite" 0x8000000000000000, whose low half is 0).

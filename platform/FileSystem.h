@@ -19,6 +19,8 @@ constexpr bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The system error number of a failure for want of memory.
 constexpr int kSystemErrorNoMemory = 2;
+// The system error number of a name or path that is too long.
+constexpr int kSystemErrorTooLong = 63;
 
 // One directory search in progress: the listing taken when it started and
 // the place in it. Copies share the listing and each keeps its own place,

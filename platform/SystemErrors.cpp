@@ -41,7 +41,7 @@ int systemErrorFromErrno(int e) {
     case E2BIG:
     case ERANGE:
     case ENAMETOOLONG:
-      return 63;  // too large or out of range
+      return kSystemErrorTooLong;  // too large or out of range
     case EAGAIN:
       return 92;
     case EBUSY:

@@ -28,25 +28,22 @@ namespace zarn {
 
 // ---- Breaks ---------------------------------------------------------------
 
-namespace {
-bool gBreaksIgnored = false;
-}  // namespace
-
 // The runner installed the INT 23h, 1Bh and 24h handlers before anything ran.
 void installSignalHandlers() {}
 
-// A child program inherits the break handler; what it gets meanwhile is its
-// own, not the shell's.
-void setBreaksIgnored(bool ignored) {
-  gBreaksIgnored = ignored;
-  if (!ignored) dos::break_flag = 0;
-}
+// A child program inherits the break handlers; a break while it runs is the
+// child's, and what of it reaches the shell is dropped.
+void setBreaksIgnored(bool ignored) { dos::dropBreaks(ignored); }
 
 // ---- The periodic poll ------------------------------------------------------
 
 // Interrupts stay off while the interpreter computes: every 256 statements a
 // moment in real mode lets the clock tick and the keyboard fill its buffer,
-// and once a tick the screen catches up with the virtual screen.
+// and once a tick the screen catches up with the virtual screen. That moment
+// is a DOS call, "is input waiting" (INT 21h AH=0Bh), for DOS looks for a
+// ^C in the keyboard buffer there and raises INT 23h: Ctrl-C stops a script
+// whose loop makes no DOS call. Where a script reads keys (getkey, getstr)
+// the keyboard is read through the BIOS, and a ^C stays the key 3.
 volatile int periodicPollDue = 1;
 
 namespace {
@@ -58,8 +55,8 @@ u32 gShownTick = 0;
 void servicePeriodicPoll() {
   if ((++gPolls & 255) != 0) return;
   dos::RealRegs r;
-  dos::callReal(dos::kRealWindow, r);
-  if (gBreaksIgnored) dos::break_flag = 0;
+  r.eax = 0x0B00;
+  dos::callReal(0x21, r);
   u32 tick = *static_cast<volatile u32*>(dos::fromLinear(kBiosTickCount));
   if (tick != gShownTick) {
     gShownTick = tick;

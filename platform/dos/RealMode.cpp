@@ -3,12 +3,26 @@
 #include <cstring>
 
 #include "core/ProcessState.h"
+#include "platform/FileSystem.h"
 
 namespace zarn {
 namespace dos {
 
 namespace {
 alignas(16) char gTransfer[kTransferSize];
+bool gBreaksDropped = false;
+
+// The longest name in a path, as the host's file systems have it.
+constexpr size_t kLongestName = 255;
+
+bool holdsTooLongName(const char* path) {
+  size_t run = 0;
+  for (const char* p = path; *p; ++p) {
+    run = (isPathSeparator(*p) || *p == ':') ? 0 : run + 1;
+    if (run > kLongestName) return true;
+  }
+  return false;
+}
 }  // namespace
 
 char* transferBuffer() { return gTransfer; }
@@ -17,8 +31,13 @@ void callReal(int what, RealRegs& regs) {
   real_call(what, &regs);
   if (break_flag) {
     break_flag = 0;
-    breakPending = 1;
+    if (!gBreaksDropped) breakPending = 1;
   }
+}
+
+void dropBreaks(bool drop) {
+  gBreaksDropped = drop;
+  break_flag = 0;
 }
 
 RealRegs dosCall(u32 ax, u32 bx, u32 cx, u32 dx) {
@@ -43,9 +62,9 @@ u16 xmsCall(u32 ax, u32 dx, RealRegs* out) {
 
 bool dosPathCall(u32 ax, const char* path, RealRegs& out, u32 cx, size_t at) {
   size_t n = std::strlen(path);
-  if (at + n + 1 > kTransferSize / 2) {
+  if (at + n + 1 > kTransferSize / 2 || holdsTooLongName(path)) {
     out = RealRegs();
-    out.eax = 3;  // path not found
+    out.eax = kPathTooLong;
     out.flags = 1;
     return false;
   }
@@ -74,6 +93,8 @@ int systemErrorFromDos(int dosError) {
       return 75;
     case 6:  // invalid handle
       return 85;
+    case kPathTooLong:
+      return kSystemErrorTooLong;
     case 8:  // not enough memory
       return 2;
     case 15:  // no such drive

@@ -22,7 +22,6 @@ struct __attribute__((packed)) RealRegs {
 
 // What real_call does besides INT n (0..255).
 constexpr int kXmsCall = 0x100;     // a far call of the XMS driver's entry
-constexpr int kRealWindow = 0x101;  // a moment in real mode with interrupts on
 constexpr int kEndProgram = 0x102;  // INT 1Bh put back, then INT 21h (AH = 4Ch)
 
 extern "C" void real_call(int what, RealRegs* regs);
@@ -43,8 +42,10 @@ inline u16 segmentOf(const void* p) { return (u16)(toLinear(p) >> 4); }
 inline u16 offsetOf(const void* p) { return (u16)(toLinear(p) & 15); }
 
 // real_call, after which a break that DOS or the BIOS reported meanwhile is
-// turned into breakPending.
+// turned into breakPending, unless breaks are dropped.
 void callReal(int what, RealRegs& regs);
+// While true, breaks are dropped: a child program owns the keyboard.
+void dropBreaks(bool drop);
 
 // Conventional memory for the buffers DOS reads and writes: 16 KB inside
 // the image, one segment with the buffer at a small offset.
@@ -59,9 +60,14 @@ RealRegs dosCall(u32 ax, u32 bx = 0, u32 cx = 0, u32 dx = 0);
 // registers in *out when asked.
 u16 xmsCall(u32 ax, u32 dx, RealRegs* out = nullptr);
 // INT 21h with a zero-terminated text (a path) copied to the transfer
-// buffer at `at`, DS:DX pointing at it. False (and *error set to the DOS
-// error) when the text does not fit.
+// buffer at `at`, DS:DX pointing at it. A path that does not fit, or that
+// holds a name of more than 255 characters, is not given to DOS (which
+// would cut the name to 8.3 and act on that one): false, and `out` as a
+// failed call with kPathTooLong in AX.
 bool dosPathCall(u32 ax, const char* path, RealRegs& out, u32 cx = 0, size_t at = 0);
+// dosPathCall's error for a path it did not give to DOS; not one of DOS's
+// codes. Scripts see it as "too long" (63), as the host reports such names.
+constexpr u16 kPathTooLong = 0x100;
 
 // The system error number scripts see for a DOS error code.
 int systemErrorFromDos(int dosError);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM FAULT.EXE
 # The script tests (tests/scripts), the examples (examples/), the DOS
-# sessions (tests/dos/sessions, with BIG.COM and QUIET.COM beside CHILD.COM)
-# and the screens (tests/dos/screens) through ZARN.EXE in ONE headless
-# DOSBox session, with tests/dos/dosbox.conf.
+# sessions (tests/dos/sessions, with BIG.COM, QUIET.COM and BREAKKEY.COM
+# beside CHILD.COM) and the screens (tests/dos/screens) through ZARN.EXE in
+# ONE headless DOSBox session, with tests/dos/dosbox.conf.
 # - Drive C: holds a folder for each case (its files, as the host tests give
 #   them, under 8.3 names); drive D: holds ZARN.EXE, each case's input and
 #   output, and the batch file that runs them all. Each case starts from its
@@ -19,7 +19,8 @@
 #   on. A second, short session on a machine without XMS checks ZARN.EXE's
 #   refusal (message and exit code), and one for each machine of
 #   tests/dos/machines runs the lines given there.
-# Prints one line per case and a summary; exits 1 when any case fails.
+# Prints one line per case and a summary; exits 1 when any case fails, and
+# then keeps the work folder unless DOS_TESTS_KEEP_WORK=0.
 set -u
 exe=$(realpath "$1")
 child=$(realpath "$2")
@@ -106,8 +107,8 @@ for example in "$top"/examples/*.zsc; do
   add_case example "$id" "$name" "$expected" "$work/input"
 done
 
-# Sessions: lines typed at the prompt, with CHILD.COM, BIG.COM, QUIET.COM
-# (beside CHILD.COM) and the files of the folder sessions/NAME (when there
+# Sessions: lines typed at the prompt, with CHILD.COM, BIG.COM, QUIET.COM,
+# BREAKKEY.COM (beside CHILD.COM) and the files of the folder sessions/NAME (when there
 # is one) at hand.
 i=0
 for session in "$here"/sessions/*.in; do
@@ -116,7 +117,7 @@ for session in "$here"/sessions/*.in; do
   name=$(basename "$session" .in)
   mkdir -p "$work/c/$id"
   cp "$child" "$work/c/$id/CHILD.COM"
-  for program in BIG QUIET; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
+  for program in BIG QUIET BREAKKEY; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
   [ -d "${session%.in}" ] && cp "${session%.in}"/* "$work/c/$id/"
   cp "$session" "$work/input"
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"
@@ -285,5 +286,8 @@ done
 
 printf '%d passed, %d failed (one DOSBox session of %s s, and short ones for the refusal and the machines)\n' $pass $fail \
   "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
-if [ $fail -gt 0 ]; then keep=1; echo "work folder kept: $work"; exit 1; fi
+if [ $fail -gt 0 ]; then
+  [ "${DOS_TESTS_KEEP_WORK:-1}" = 1 ] && { keep=1; echo "work folder kept: $work"; }
+  exit 1
+fi
 exit 0

@@ -90,7 +90,7 @@ handlers:
         movw    %bx, old_int1b
         movw    %es, old_int1b+2
         movw    $0x251B, %ax
-        movw    $on_break, %dx
+        movw    $on_keyboard_break, %dx
         int     $0x21
         movw    $0x2523, %ax
         movw    $on_break, %dx
@@ -227,8 +227,22 @@ a20_wraps:
         popw    %ds
         ret
 
-# INT 23h and INT 1Bh: a break only sets the flag, which the protected-mode
-# side turns into breakPending; DOS carries on with what it was doing.
+# INT 1Bh, from the BIOS on Ctrl-Break. The BIOS has also set bit 7 of its
+# break byte (0040:0071), and DOS turns that bit into an INT 23h at its next
+# call: one key would be two breaks, the second stopping whatever runs
+# next. The handler takes the bit back, except while a child program runs:
+# that break is the child's, and DOS hands it on to the child's INT 23h.
+on_keyboard_break:
+        cmpb    $0, %cs:child_running
+        jne     on_break
+        pushw   %ds
+        pushw   $0x40
+        popw    %ds
+        andb    $0x7F, 0x71
+        popw    %ds
+# INT 23h (and INT 1Bh): a break only sets the flag, which the
+# protected-mode side turns into breakPending; DOS carries on with what it
+# was doing.
 on_break:
         movb    $1, %cs:break_flag
         iret
@@ -268,9 +282,8 @@ protected_start:
 
 # void real_call(int what, RealRegs* regs): regs = {eax, ebx, ecx, edx, esi,
 # edi, ebp, u16 ds, es, flags}, in and out. what: 0..255 INT what; 0x100 a
-# far call of the XMS driver; 0x101 only a moment with interrupts on;
-# 0x102 the end (INT 1Bh put back, then INT 21h with the registers); 0x103
-# the swap-out EXEC below.
+# far call of the XMS driver; 0x102 the end (INT 1Bh put back, then INT 21h
+# with the registers); 0x103 the swap-out EXEC below.
         .globl real_call
 real_call:
         pushal
@@ -316,8 +329,6 @@ in_real:
         movw    call_regs+30, %es
         cmpw    $0x100, call_what
         je      xms_call
-        cmpw    $0x101, call_what
-        je      window
         cmpw    $0x102, call_what
         je      the_end
         cmpw    $0x103, call_what
@@ -332,10 +343,6 @@ xms_call:
         sti
         lcall   *%cs:xms_entry
         jmp     back
-window: popw    %ds
-        sti                             # a call of the BIOS (the equipment list): pending interrupts
-        int     $0x11                   # come in on the way, even where an emulator takes them only
-        jmp     back                    # at such calls
 the_end:
         pushw   %ax
         pushw   %ds
@@ -386,6 +393,7 @@ swap_exec:
         popw    %es
         movw    $swap_path, %dx
         movw    $swap_block, %bx
+        movb    $1, child_running
         movw    $0x4B00, %ax
         int     $0x21
         cli
@@ -393,12 +401,18 @@ swap_exec:
         movw    %bx, %ss
         movl    $real_stack_top, %esp
         movw    %bx, %ds
+        movb    $0, child_running
         sti
         movw    %ax, swap_result
         movw    $0, swap_status
         jnc     7f
         movw    $2, swap_status
-7:      cmpl    $0, xms_entry
+7:      pushw   %ds                     # a Ctrl-Break the child left to DOS is not the shell's
+        pushw   $0x40
+        popw    %ds
+        andb    $0x7F, 0x71
+        popw    %ds
+        cmpl    $0, xms_entry
         jne     8f
         pushw   %ds
         movw    $0x2515, %ax
@@ -614,6 +628,8 @@ real_cs:
 saved_ax:
         .word   0
 break_flag:
+        .byte   0
+child_running:
         .byte   0
         .p2align 2
 xms_entry:
