@@ -573,15 +573,22 @@ bool localeIsUtf8() {
   return false;
 }
 
+bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+bool commandStyle() { return consoleStyle() == ConsoleStyle::Command; }
+// The shell on a terminal: the screen shows from the start.
+bool screenShown() { return outputIsTerminal() && !commandStyle(); }
+
 }  // namespace
+
+bool hostScreenInUtf8() { return screenShown() && localeIsUtf8(); }
 
 Console* createHostConsole() {
   static FdSink sink(STDOUT_FILENO);
   terminalSaveModes();
-  bool terminal = isatty(STDOUT_FILENO) != 0;
+  bool terminal = outputIsTerminal();
   static FdSink errors(STDERR_FILENO);
-  bool command = consoleStyle() == ConsoleStyle::Command;
-  bool screen = terminal && !command;
+  bool command = commandStyle();
+  bool screen = screenShown();
   HostConsole* c = new (std::nothrow)
       HostConsole(&sink, screen ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
   if (c) c->setUtf8(localeIsUtf8());
