@@ -13,9 +13,6 @@
 name=screen-view
 source "$(dirname "$0")/tmux_lib.bash"
 
-resize() {
-  tm resize-window -t main -x "$1" -y "$2"
-}
 
 digits=
 for ((j = 0; j < 7; j++)); do digits+=0123456789; done

@@ -10,6 +10,8 @@
 #                     a plain bash in the pane `main` of that size, in the
 #                     work folder, with the prompt 'READY$ ' (or PS1=... among
 #                     the variables given to it); returns once the prompt shows
+#   resize COLS ROWS  resizes the pane; returns once its terminal has the size
+#                     (tmux hands a new size on after a moment)
 #   fail TEXT         records a failure (status=1) and goes on
 #   pane [-e]         the rows of the pane (with -e, colours as SGR sequences)
 #   wait_for TEXT [S] polls the pane until TEXT shows
@@ -84,9 +86,16 @@ start_shell() {
   for v in "$@"; do [[ $v == PS1=* ]] && prompt=${v#PS1=}; done
   tm -f /dev/null new-session -d -s main -x "$cols" -y "$rows" -c "$work" \
     env PS1="$prompt" "$@" bash --norc --noprofile
-  tm set-option -g status off
+  tm set-option -g status off  # the pane grows by the status line's row
+  wait_until "the pane's terminal to be $cols x $rows" pane_tty_size_is "$cols" "$rows"
   prompt=${prompt%"${prompt##*[! ]}"}  # the pane's rows end without blanks
   wait_for "$prompt"
+}
+
+pane_tty_size_is() { [ "$(stty -F "$(tm display -p -t main '#{pane_tty}')" size 2>/dev/null)" = "$2 $1" ]; }
+resize() {
+  tm resize-window -t main -x "$1" -y "$2"
+  wait_until "the pane's terminal to be $1 x $2" pane_tty_size_is "$1" "$2"
 }
 
 # The expected pane and its comparison with the real one.
