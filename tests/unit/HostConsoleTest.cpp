@@ -490,8 +490,109 @@ TEST(HostConsoleTest, TerminalRestoreAndChildHandOver) {
   f.con.restore();
   f.pump();
   EXPECT_TRUE(f.term.cursorVisible);
-  EXPECT_EQ(f.term.row(), 25) << "below the drawn rows";
+  EXPECT_EQ(f.term.row(), 1) << "on the line after the shell's output";
   EXPECT_EQ(f.term.col(), 0);
+}
+
+// At the end the terminal's cursor is where a program leaves it: on the
+// line after the last row that shows anything, at the left edge.
+TEST(HostConsoleTest, AtTheEndTheCursorIsOnTheLineAfterTheLastRowUsed) {
+  struct Case {
+    const char* what;
+    int cols, rows;  // the terminal
+    void (*use)(HostConsole& con);
+    int row;            // where the terminal's cursor ends
+    const char* above;  // what the row above it then shows (null: the cursor is on row 0)
+    const char* top;    // what the terminal's first row then shows (null: not checked)
+  };
+  // Lines "line 1" to "line 30", the last one ended or not.
+  static const auto lines = [](HostConsole& con, bool lastEnds) {
+    for (int i = 1; i <= 30; ++i) {
+      std::string line = "line " + std::to_string(i) + (i < 30 || lastEnds ? "\n\r" : "");
+      con.write(line.data(), line.size());
+    }
+  };
+  const Case cases[] = {
+      {"the cursor after text", 100, 40, [](HostConsole& con) { con.write("a\n\r>EXIT", 8); }, 2, ">EXIT", "a"},
+      {"the cursor at the start of an empty line", 100, 40,
+       [](HostConsole& con) { con.write(">EXIT\n\r", 7); }, 1, ">EXIT", nullptr},
+      {"nothing at all", 100, 40, [](HostConsole&) {}, 0, nullptr, ""},
+      {"text below the cursor", 100, 40,
+       [](HostConsole& con) {
+         con.gotoXY(1, 20);
+         con.write("status", 6);
+         con.gotoXY(1, 3);
+       },
+       20, "status", nullptr},
+      {"blanks in a colour", 100, 40,
+       [](HostConsole& con) {
+         con.gotoXY(1, 7);
+         con.setAttribute(0x1F);
+         con.write("  ", 2);
+         con.setAttribute(7);
+         con.gotoXY(1, 2);
+       },
+       7, "", nullptr},
+      {"bright blanks on the normal paper", 100, 40,
+       [](HostConsole& con) {
+         con.gotoXY(1, 7);
+         con.setAttribute(0x0F);
+         con.write("  ", 2);
+         con.gotoXY(1, 2);
+       },
+       1, "", nullptr},
+      {"scrolled, the cursor on the empty last row", 80, 25, [](HostConsole& con) { lines(con, true); }, 24,
+       "line 30", "line 7"},
+      {"scrolled, text on the last row: the terminal scrolls", 80, 25,
+       [](HostConsole& con) { lines(con, false); }, 24, "line 30", "line 7"},
+      {"scrolled, a taller terminal", 80, 30, [](HostConsole& con) { lines(con, false); }, 25, "line 30",
+       "line 6"},
+      {"the whole screen blue, a taller terminal", 80, 30,
+       [](HostConsole& con) {
+         con.setAttribute(0x17);
+         con.clearWindow();
+       },
+       25, "", nullptr},
+      {"a smaller terminal, the top part shown", 60, 20,
+       [](HostConsole& con) {
+         con.gotoXY(1, 25);
+         con.write("not shown", 9);
+         con.gotoXY(1, 1);
+         con.write("shown\n\r>", 8);
+       },
+       2, ">", "shown"},
+      {"a smaller terminal, scrolled: the terminal scrolls", 60, 20,
+       [](HostConsole& con) { lines(con, false); }, 19, "line 30", "line 12"},
+      {"a smaller terminal, text right of the part shown", 60, 20,
+       [](HostConsole& con) {
+         con.gotoXY(70, 4);
+         con.write("far", 3);
+         con.gotoXY(1, 2);
+       },
+       1, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalFixture f(c.cols, c.rows);
+    f.pump();
+    c.use(f.con);
+    f.pump();
+    f.con.restore();
+    f.pump();
+    auto text = [&](int row) {
+      std::string t;
+      for (int col = 0; col < 10; ++col) t += (char)f.term.cell(col, row).ch;
+      return t.substr(0, t.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(f.term.row(), c.row);
+    EXPECT_EQ(f.term.col(), 0);
+    if (c.above) {
+      EXPECT_EQ(text(c.row - 1), c.above);
+    }
+    if (c.top) {
+      EXPECT_EQ(text(0), c.top);
+    }
+  }
 }
 
 TEST(HostConsoleTest, LongOutputRendersWithoutFlush) {
