@@ -407,17 +407,38 @@ void HostConsole::updateRestoreText() {
   terminalSetRestoreText(text, len);
 }
 
+int HostConsole::rowAfterLastShown() const {
+  const int rows = visibleRows(), cols = visibleCols();
+  const int after = screen_.cursorRow() - viewRow_ + (screen_.cursorCol() > viewCol_ ? 1 : 0);
+  const u8 paper = (u8)(screen_.normalAttribute() & 0x70);
+  for (int row = rows - 1; row >= after; --row) {
+    for (int col = 0; col < cols; ++col) {
+      const Cell& c = screen_.cell(col + viewCol_, row + viewRow_);
+      if ((c.ch != ' ' && c.ch != 0) || (c.attr & 0x70) != paper) return row + 1;
+    }
+  }
+  return after;
+}
+
+void HostConsole::leaveBelowLastUsedRow() {
+  const int row = rowAfterLastShown();
+  if (row < termRows_) {
+    moveTo(0, row);
+  } else {
+    moveTo(0, termRows_ - 1);
+    put("\r\n", 2);
+  }
+}
+
 void HostConsole::restore() {
   if (ownsTerminal_) stopRenderTimer();
   if (mode_ == Mode::Terminal) {
     render();
     putText("\033[0m\033[?25h\033[0 q");
-    if (alternateScreen_) {
+    if (alternateScreen_)
       leaveAlternateScreen();
-    } else {
-      moveTo(0, visibleRows() - 1);
-      put("\r\n", 2);
-    }
+    else
+      leaveBelowLastUsedRow();
     forgetTerminalState();
   }
   flushOut();
@@ -582,15 +603,22 @@ bool localeIsUtf8() {
   return false;
 }
 
+bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+bool commandStyle() { return consoleStyle() == ConsoleStyle::Command; }
+// The shell on a terminal: the screen shows from the start.
+bool screenShown() { return outputIsTerminal() && !commandStyle(); }
+
 }  // namespace
+
+bool hostScreenInUtf8() { return screenShown() && localeIsUtf8(); }
 
 Console* createHostConsole() {
   static FdSink sink(STDOUT_FILENO);
   terminalSaveModes();
-  bool terminal = isatty(STDOUT_FILENO) != 0;
+  bool terminal = outputIsTerminal();
   static FdSink errors(STDERR_FILENO);
-  bool command = consoleStyle() == ConsoleStyle::Command;
-  bool screen = terminal && !command;
+  bool command = commandStyle();
+  bool screen = screenShown();
   HostConsole* c = new (std::nothrow)
       HostConsole(&sink, screen ? HostConsole::Mode::Terminal : HostConsole::Mode::Stream, true);
   if (c) c->setUtf8(localeIsUtf8());

@@ -130,6 +130,15 @@ class HostConsole : public Console {
   void updateRestoreText();
   void querySize();
   bool adoptChildCursor();
+  // The terminal row after the last one that shows anything of the screen:
+  // a character, or paper in a colour other than the normal attribute's;
+  // the cursor's row counts when the cursor is right of the left edge.
+  // Rows and columns of the screen outside the part shown do not count.
+  int rowAfterLastShown() const;
+  // At the end the terminal's cursor goes where a program leaves it: at
+  // the left edge of the line after the last row used, scrolling the
+  // terminal when that line is below its last row.
+  void leaveBelowLastUsedRow();
 
   OutputSink* sink_;
   Mode mode_;

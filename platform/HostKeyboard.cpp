@@ -10,8 +10,8 @@
 
 #include "platform/Console.h"
 #include "platform/ConsoleStyle.h"
+#include "platform/HostClock.h"
 #include "platform/HostServices.h"
-#include "platform/KeyDecoder.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "platform/Terminal.h"
@@ -78,6 +78,7 @@ HostKeyboard::~HostKeyboard() {
 }
 
 void HostKeyboard::drop(size_t n) {
+  frontSettled_ = frontWaiting_ = false;
   pos_ += n;
   if (peek_) taken_ += n;
   if (pos_ >= len_) pos_ = len_ = 0;
@@ -209,33 +210,41 @@ int HostKeyboard::takeStreamKey() {
   }
 }
 
-bool HostKeyboard::terminalKeyAhead() {
+DecodedKey HostKeyboard::frontKey() {
   while (avail() > 0) {
-    DecodedKey k = decodeTerminalKey(buf_ + pos_, avail(), false);
-    if (k.length == 0 || k.code >= 0) return true;
+    DecodedKey k = decodeTerminalKey(buf_ + pos_, avail(), frontSettled_, typed_);
+    if (k.length == 0 || k.code >= 0) return k;
     drop(k.length);
   }
-  return false;
+  return DecodedKey();
+}
+
+void HostKeyboard::settleUnfinished(bool grew) {
+  const u64 now = hostMonotonicMs();
+  if (grew || !frontWaiting_) {
+    frontWaiting_ = true;
+    frontSinceMs_ = now;
+  }
+  if (ended_ || now - frontSinceMs_ >= (u64)kEscapeWaitMs) frontSettled_ = true;
 }
 
 int HostKeyboard::takeTerminalKey() {
   terminalSetInputMode(InputMode::Raw);
   int result = -1;
   for (;;) {
-    if (avail() > 0) {
-      DecodedKey k = decodeTerminalKey(buf_ + pos_, avail(), false);
-      if (k.length == 0) {
-        // The start of a sequence: wait briefly for the rest, else take the
-        // bytes as they are (a lone ESC is the Esc key).
-        if (fill(kEscapeWaitMs)) continue;
-        k = decodeTerminalKey(buf_ + pos_, avail(), true);
-      }
+    DecodedKey k = frontKey();
+    if (k.length > 0) {
       drop(k.length);
-      if (k.code < 0) continue;
       if (k.isBreak) raiseKeyboardBreak();
       if (k.code == 0) pendingScan_ = k.scan;
       result = k.code;
       break;
+    }
+    if (avail() > 0) {
+      // The start of a sequence: wait briefly for the rest, else take the
+      // bytes as they are (a lone ESC is the Esc key).
+      if (!fill(kEscapeWaitMs)) frontSettled_ = true;
+      continue;
     }
     if (ended_) break;
     flushConsole();
@@ -259,16 +268,16 @@ bool HostKeyboard::keyWaiting() {
   if (outputGone()) return false;
   if (pendingScan_ >= 0) return true;
   if (terminal_) {
-    if (terminalKeyAhead()) return true;
+    if (frontKey().length > 0) return true;
     flushConsole();
     terminalSetInputMode(InputMode::Raw);
     // A byte at a time until a whole key is there, or nothing more is:
     // sequences that are no key are dropped as they complete.
-    while (fill(0)) {
-      if (terminalKeyAhead() && decodeTerminalKey(buf_ + pos_, avail(), false).length > 0) break;
-    }
+    bool grew = false;
+    while (frontKey().length == 0 && fill(0)) grew = true;
     terminalSetInputMode(InputMode::Idle);
-    return terminalKeyAhead();
+    if (frontKey().length == 0 && avail() > 0) settleUnfinished(grew);
+    return frontKey().length > 0;
   }
   skipPairedLf();
   if (avail() > 0) return true;
@@ -283,7 +292,14 @@ bool HostKeyboard::keyWaiting() {
 bool HostKeyboard::inputEnded() {
   if (outputGone()) return true;
   if (pendingScan_ >= 0 || !ended_) return false;
-  if (terminal_) return !terminalKeyAhead();
+  if (terminal_) {
+    // No more bytes will come: what is left is taken as it stands.
+    while (avail() > 0) {
+      frontSettled_ = true;
+      if (frontKey().length > 0) return false;
+    }
+    return true;
+  }
   skipPairedLf();
   return avail() == 0;
 }
@@ -312,7 +328,10 @@ namespace zarn {
 
 Keyboard* createHostKeyboard() {
   bool terminal = terminalSaveModes();
-  return new (std::nothrow) HostKeyboard(STDIN_FILENO, terminal);
+  HostKeyboard* k = new (std::nothrow) HostKeyboard(STDIN_FILENO, terminal);
+  // Typed text comes in the character set the screen is shown in.
+  if (k && terminal && hostScreenInUtf8()) k->setTypedText(TypedText::Utf8);
+  return k;
 }
 
 }  // namespace zarn

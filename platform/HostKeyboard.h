@@ -11,6 +11,7 @@
 // byte at a time (at keyboard speed that costs nothing).
 #pragma once
 #include "core/Types.h"
+#include "platform/KeyDecoder.h"
 #include "platform/Keyboard.h"
 
 namespace zarn {
@@ -25,6 +26,10 @@ class HostKeyboard : public Keyboard {
   // and gives the zero key code with scan code 0.
   HostKeyboard(int fd, bool terminal);
   ~HostKeyboard() override;
+  // How a terminal sends characters beyond ASCII (bytes as they are unless
+  // set): with TypedText::Utf8 each character is one key of the PC
+  // character set, or none (see decodeTerminalKey).
+  void setTypedText(TypedText text) { typed_ = text; }
 
   // Never blocks. At the end of a pipe or file no key is waiting.
   bool keyWaiting() override;
@@ -50,9 +55,14 @@ class HostKeyboard : public Keyboard {
   bool waitForInput(int timeoutMs);
   int takeTerminalKey();
   int takeStreamKey();
-  // Terminal input: drops sequences that are no key; true when a key (or a
-  // sequence still arriving) is at the front.
-  bool terminalKeyAhead();
+  // Terminal input: the key at the front of the buffer, dropping sequences
+  // that are no key; length 0 when there is none, or (with bytes left) when
+  // a sequence is still arriving.
+  DecodedKey frontKey();
+  // keyWaiting() never blocks, so a sequence left unfinished at the front
+  // is timed across its calls (`grew`: bytes came in this one): once no
+  // byte came for kEscapeWaitMs, or none will come, it is taken as it stands.
+  void settleUnfinished(bool grew);
   // Pipe input: drops the LF of a CR LF pair once the CR was taken.
   void skipPairedLf();
   size_t avail() const { return len_ - pos_; }
@@ -67,6 +77,10 @@ class HostKeyboard : public Keyboard {
   bool ended_ = false;
   bool lastWasCr_ = false;  // pipe input: an LF right after a CR is part of that Enter
   int pendingScan_ = -1;    // the second half of an extended key
+  TypedText typed_ = TypedText::Bytes;
+  bool frontSettled_ = false;  // the unfinished sequence at the front is taken as it stands
+  bool frontWaiting_ = false;  // ... has been timed by keyWaiting() since frontSinceMs_
+  u64 frontSinceMs_ = 0;
   u8 buf_[512];
   size_t pos_ = 0, len_ = 0;  // unread bytes are buf_[pos_ .. len_)
 };

@@ -13,6 +13,10 @@ class ProgramRunner;
 FileSystem* createHostFileSystem();
 ProgramRunner* createHostProgramRunner();
 Console* createHostConsole();
+// Whether the process's console shows the screen on a terminal (the shell's
+// style, standard output a terminal) in UTF-8 renderings of the PC
+// character set (the locale says UTF-8).
+bool hostScreenInUtf8();
 Keyboard* createHostKeyboard();
 Clock* createHostClock();
 

@@ -1,5 +1,7 @@
 #include "platform/KeyDecoder.h"
 
+#include "platform/PcCharset.h"
+
 namespace zarn {
 
 namespace {
@@ -106,11 +108,46 @@ DecodedKey decodeCsi(const u8* p, size_t n, bool final) {
   return final ? key(1, kEsc) : noKey(0);
 }
 
+// p[0] >= 0x80: one character in UTF-8 (see decodeTerminalKey).
+DecodedKey decodeUtf8(const u8* p, size_t n, bool final) {
+  const u8 lead = p[0];
+  size_t length;
+  u32 cp;
+  // The range of the second byte: it rules out overlong forms, the
+  // surrogates and code points past U+10FFFF.
+  u8 low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return noKey(1);  // a continuation byte, or a byte that begins nothing
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= n) return final ? noKey(i) : noKey(0);
+    const u8 c = p[i];
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return noKey(i);
+    cp = (cp << 6) | (c & 0x3Fu);
+  }
+  const u8 ch = pcCharOfUnicode(cp);
+  return ch != 0 ? key(length, ch) : noKey(length);
+}
+
 }  // namespace
 
-DecodedKey decodeTerminalKey(const u8* p, size_t n, bool final) {
+DecodedKey decodeTerminalKey(const u8* p, size_t n, bool final, TypedText text) {
   if (n == 0) return noKey(0);
   u8 c = p[0];
+  if (c >= 0x80 && text == TypedText::Utf8) return decodeUtf8(p, n, final);
   if (c != kEsc) {
     if (c == 0) return extended(1, 3);
     if (c == kCtrlBackslash) return ctrlBreak();

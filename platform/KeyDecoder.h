@@ -18,6 +18,10 @@ struct DecodedKey {
   bool isBreak = false;
 };
 
+// How the terminal sends typed characters beyond ASCII: as bytes that are
+// the PC's character codes themselves, or as UTF-8.
+enum class TypedText { Bytes, Utf8 };
+
 // Decodes the first key of `n` bytes from a terminal in raw mode. With
 // `final` set no further bytes are coming soon, so an unfinished sequence
 // is taken as it stands: a lone ESC is the Esc key (27).
@@ -29,6 +33,15 @@ struct DecodedKey {
 // F11 133, F12 134, Shift-Tab 15; Ctrl-@ (byte 0) is extended key 3;
 // Ctrl-\ (byte 28) is Ctrl-Break. ESC followed by a byte that starts no
 // sequence is the Esc key alone.
-DecodedKey decodeTerminalKey(const u8* p, size_t n, bool final);
+//
+// With TypedText::Utf8 a character of two to four bytes is the one key of
+// the PC character set whose glyph it is (é is 130); a character that has
+// no glyph there is no key. Bytes that are no UTF-8 are no key and taken
+// one run at a time: a lead byte with the continuation bytes that followed
+// it, up to the first byte that cannot continue it (that byte begins the
+// next key), or a stray continuation byte alone. A character still
+// arriving waits like an unfinished sequence, and with `final` it is
+// dropped.
+DecodedKey decodeTerminalKey(const u8* p, size_t n, bool final, TypedText text);
 
 }  // namespace zarn

@@ -59,4 +59,10 @@ size_t pcCharUtf8(u8 ch, char* out) {
   return 3;
 }
 
+u8 pcCharOfUnicode(u32 cp) {
+  for (int ch = 1; ch < 256; ++ch)
+    if (kPcGlyphs[ch] == cp) return (u8)ch;
+  return 0;
+}
+
 }  // namespace zarn

@@ -8,4 +8,8 @@ namespace zarn {
 // bytes; byte 0 shows as a blank) and returns its length.
 size_t pcCharUtf8(u8 ch, char* out);
 
+// The other way: the byte (1 to 255) whose glyph is the Unicode character
+// `cp`, 0 when the PC character set has none (byte 0 is no character).
+u8 pcCharOfUnicode(u32 cp);
+
 }  // namespace zarn

@@ -25,10 +25,11 @@
 #   session as typed, its first line the command line that runs the example,
 #   then the keys and lines the example reads. Otherwise it is "NAME.zsc".
 # - Nothing may report "Error running script".
-# - examples/expected/NAME.out, when it exists, is everything printed after
-#   the two banner lines. Examples whose output depends on the machine or the
-#   moment have no such file.
+# - examples/expected/NAME.out is everything printed after the two banner
+#   lines. Examples whose output depends on the machine or the moment have no
+#   such file and are listed in tests/examples/unrecorded.txt instead.
 set -u
+tests=$(cd "$(dirname "$0")" && pwd)
 kind=$1
 zarn=$(realpath "$2")
 script=$(realpath "$3")
@@ -90,7 +91,10 @@ if [ "$kind" = example ]; then
   if grep -a -q "Error running script" "$out/actual.raw"; then
     echo "the example stopped with an error:"; cat "$out/actual.raw"; exit 1
   fi
-  [ -f "$expected" ] || exit 0
+  if [ ! -f "$expected" ]; then
+    grep -qxF "$name" "$tests/examples/unrecorded.txt" && exit 0
+    echo "no transcript $expected (nor is $name listed in tests/examples/unrecorded.txt)"; exit 1
+  fi
   tail -n +3 "$out/actual.raw" > "$out/actual"
 else
   tail -n +5 "$out/actual.raw" | head -c -2 > "$out/actual"

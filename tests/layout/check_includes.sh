@@ -18,7 +18,13 @@ declare -A allowed=(
 )
 status=0
 for folder in "${!allowed[@]}"; do
-  [ -d "$top/$folder" ] || continue
+  # A folder without sources would pass unchecked: a wrong top, or a folder
+  # moved, fails instead.
+  if ! compgen -G "$top/$folder/*.cpp" >/dev/null; then
+    echo "FAIL: no sources in $top/$folder/"
+    status=1
+    continue
+  fi
   while IFS= read -r line; do
     file=${line%%:*}
     [ "$file" = "$top/platform/dos/DosMain.cpp" ] && continue
@@ -29,7 +35,7 @@ for folder in "${!allowed[@]}"; do
       *) echo "FAIL: ${file#"$top"/} includes $target/ (allowed for $folder/: ${allowed[$folder]})"
          status=1 ;;
     esac
-  done < <(grep -rH --include="*.h" --include="*.cpp" "^#include \"" "$top/$folder" 2>/dev/null)
+  done < <(grep -rH --include="*.h" --include="*.cpp" "^#include \"" "$top/$folder")
 done
 [ $status -eq 0 ] && echo PASS
 exit $status

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# alloc_sweep.sh ZARN [ZSCRAMBLE]
+# alloc_sweep.sh ZARN ZSCRAMBLE
 # Makes every allocation fail in turn. For each of a few small scripts that
 # together use strings, values, members and arrays, calls, loops, files in a
 # temporary folder, the environment, a nested script run through exec and a
@@ -138,12 +138,14 @@ sub main()
 end sub
 EOF
 
-# The loops again behind a pcode directive, scrambled (with the tool, when
-# the test is given it).
+# The loops again behind a pcode directive, scrambled with the tool the
+# test is given.
 scripts="values flow files locals"
-if [ -n "${2:-}" ] && [ -x "$2" ]; then
-  { echo 'pcode "+Sweep"'; cat flow.zsc; } > hidden.plain
-  "$2" hidden.plain hidden.zsc && scripts+=" hidden"
+{ echo 'pcode "+Sweep"'; cat flow.zsc; } > hidden.plain
+if "${2:-no-zscramble-given}" hidden.plain hidden.zsc; then
+  scripts+=" hidden"
+else
+  fail "zscramble ('${2:-}') could not scramble hidden.plain"
 fi
 
 # The most the wrapper can hold under the smallest budget and still get to

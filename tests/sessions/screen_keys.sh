@@ -53,30 +53,42 @@ expect_text keys "$expected"
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
 # A time-out on input that stays open runs its course: more than one second
-# (19 ticks of 1/18.2 s), then 0. The pipe is held open past the wait.
+# (19 ticks of 1/18.2 s), then 0. The input stays open until the answer is
+# out, however long the shell takes to start.
 cat > timeout.zsc <<'ZSC'
 sub main()
   printl(getkey("wait: ", 1))
 end sub
 ZSC
+mkfifo keys
+timeout 30 "$zarn" < keys > "$results/raw" 2>&1 &
+pid=$!
+exec 3> keys
 start=$(date +%s%N)
-{ printf 'timeout.zsc\n'; sleep 2; } | timeout 30 "$zarn" > "$results/raw" 2>&1
+printf 'timeout.zsc\n' >&3
+for ((i = 0; i < 600; i++)); do
+  [ "$(grep -c '^>' "$results/raw")" -ge 2 ] && break  # the prompt after the script
+  sleep 0.05
+done
+elapsed=$(ms_since "$start")
+exec 3>&-
+wait "$pid"
 status=$?
 tail -n +3 "$results/raw" > "$results/actual"
-elapsed=$(ms_since "$start")
 expect_text timeout $'\n>timeout.zsc\nwait: 0\n\n>'
 [ "$elapsed" -ge 950 ] || fail "timeout: getkey with 1 second gave up after $elapsed ms"
 
 # At the end of the input no key will come: each getkey gives 0 at once
-# instead of waiting out its two seconds (three of them took six seconds).
+# instead of waiting out its five seconds (the three of them would take
+# fifteen seconds; the bound leaves room for a slow start).
 cat > ended.zsc <<'ZSC'
 sub main()
-  printl(getkey("a: ", 2), getkey(" b: ", 2), getkey(" c: ", 2))
+  printl(getkey("a: ", 5), getkey(" b: ", 5), getkey(" c: ", 5))
 end sub
 ZSC
 start=$(date +%s%N)
 session_raw $'ended.zsc\n'
 elapsed=$(ms_since "$start")
 expect_text ended $'\n>ended.zsc\na:  b:  c: 000\n\n>'
-[ "$elapsed" -le 1500 ] || fail "ended: three getkey calls at the end of the input took $elapsed ms"
+[ "$elapsed" -le 5000 ] || fail "ended: three getkey calls at the end of the input took $elapsed ms"
 session_end

@@ -40,24 +40,27 @@ sub main()
 end sub
 ZSC
 
-tm -f /dev/null new-session -d -s main -x 80 -y 25 -c "$work" "env PS1='READY\$ ' bash --norc --noprofile"
-tm set-option -g status off
-wait_for 'READY$'
+start_shell 80 25
 tm send-keys -t main "clear; stty -g > before.txt; sh -c 'echo \$\$ > zarn.pid; exec \"$zarn\"'; stty -g > after.txt; echo ZARN-ENDED" Enter
 wait_for 'or EXIT.'
 
 # ---- a getstr loop -------------------------------------------------------
 tm send-keys -t main 'ask.zsc' Enter
 wait_for 'name?'
-tm send-keys -t main 'ab' C-c 'c' Enter
+# Ctrl-C once the line editor reads keys: typed between two reads it
+# would be the break.
+tm send-keys -t main 'ab'
+wait_for 'name? ab'
+wait_raw
+tm send-keys -t main C-c 'c' Enter
 wait_for 'got [ab'
 # The line is whole once the loop has asked again.
 asked_twice() { [ "$(pane | grep -c 'name?')" -ge 2 ]; }
 wait_until "the second question" asked_twice
 pane | grep -q "got \[ab.*c\] 4" || fail "Ctrl-C in getstr is not the character 3"
 tm send-keys -t main 'x' 'C-\' 'y'
+# The y shows in the line: getstr went on after the break.
 wait_for 'name? xy'
-sleep 0.3
 pane | grep -qF 'User break' && fail "Ctrl-Break ended getstr before Enter"
 tm send-keys -t main Enter
 wait_for "Error running script '$dos\\ask.zsc' : User break."
@@ -73,17 +76,14 @@ pane | grep -qF 'Unable to execute' && fail "Ctrl-Break at the prompt changed th
 tm send-keys -t main 'cls' Enter
 tm send-keys -t main 'spin.zsc' Enter
 wait_for 'spinning'
-sleep 0.3
 tm send-keys -t main 'C-\'
 wait_for "Error running script '$dos\\spin.zsc' : User break."
 tm send-keys -t main 'cls' Enter
 tm send-keys -t main 'spin.zsc' Enter
 wait_for 'spinning'
-sleep 0.3
 kill -QUIT "$(cat zarn.pid)"
 wait_for "Error running script '$dos\\spin.zsc' : User break."
-kill -QUIT "$(cat zarn.pid)"  # at the prompt: nothing happens
-sleep 0.2
+kill -QUIT "$(cat zarn.pid)"  # at the prompt: nothing happens (the shell goes on below)
 
 # ---- a program running ------------------------------------------------------
 tm send-keys -t main 'cls' Enter

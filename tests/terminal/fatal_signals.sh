@@ -51,7 +51,7 @@ start() {
   wait_for 'or EXIT.'
   tm send-keys -t main 'wait.zsc' Enter
   wait_for 'waiting'
-  sleep 0.1
+  wait_raw
 }
 # Whether the colours in force where "ZARN-ENDED" was printed are the
 # terminal's own: every SGR sequence of the pane up to there, applied in turn.
@@ -81,7 +81,7 @@ killed_by() {
   number=$(kill -l "$sig")
   kill -s "$sig" "$(cat zarn.pid)"
   wait_for "ZARN-ENDED"
-  for ((i = 0; i < 300; i++)); do [ -s after.txt ] && break; sleep 0.05; done
+  wait_until "run.sh to note the modes after zarn" test -s after.txt
   pane | grep -qF "ZARN-ENDED $((128 + number))" ||
     fail "$what: zarn did not die of the signal: $(pane | grep ZARN-ENDED)"
   cmp -s before.txt after.txt || fail "$what: stty -g changed: $(cat before.txt) / $(cat after.txt)"
@@ -89,9 +89,7 @@ killed_by() {
   colours_reset || fail "$what: the script's colours stayed: $(pane -e | grep -F ZARN-ENDED | cat -v)"
 }
 
-tm -f /dev/null new-session -d -s main -x 80 -y 25 -c "$work" "env PS1='READY\$ ' bash --norc --noprofile"
-tm set-option -g status off
-wait_for 'READY$'
+start_shell 80 25
 
 for sig in USR1 USR2 VTALRM PROF XCPU TRAP SYS IO PWR STKFLT RTMIN RTMAX TERM HUP; do
   start
@@ -100,8 +98,9 @@ done
 
 # ---- Signals that leave zarn running ---------------------------------------
 start
+# zarn, waiting for a key, takes each signal before it could read another
+# key: the key read afterwards shows that it lives.
 for sig in XFSZ PIPE ALRM; do kill -s "$sig" "$(cat zarn.pid)"; done
-sleep 0.3
 tm send-keys -t main q
 wait_for 'key 113'
 tm send-keys -t main 'EXIT' Enter

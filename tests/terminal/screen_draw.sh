@@ -51,12 +51,11 @@ cat > keys.zsc <<'ZSC'
 sub main()
   cls()
   printl("ready")
-  a = getkey()
-  b = getkey()
-  c = getkey()
-  d = getkey()
-  e = getkey()
-  printl("keys ", a, " ", b, " ", c, " ", d, " ", e)
+  print("keys")
+  for i = 1 to 5
+    print(" ", getkey())
+  next
+  printl("")
   printl("waited ", getkey("key within 10 s: ", 10))
   s = getstr("line: ")
   printl("")
@@ -64,9 +63,7 @@ sub main()
 end sub
 ZSC
 
-tm -f /dev/null new-session -d -s main -x 80 -y 25 -c "$work" "env PS1='READY\$ ' bash --norc --noprofile"
-tm set-option -g status off
-wait_for 'READY$'
+start_shell 80 25
 tm send-keys -t main "stty -a > before.txt; '$zarn'; stty -a > after.txt; echo ZARN-ENDED" Enter
 wait_for 'or EXIT.'
 
@@ -106,8 +103,13 @@ wait_for '>'
 # ---- Keys ----------------------------------------------------------------
 tm send-keys -t main 'keys.zsc' Enter
 wait_for 'ready'
-# Up, Down and F1 are extended keys (scan code << 8); Ctrl-C is the key 3.
-tm send-keys -t main Up Down F1 x C-c
+# Up, Down and F1 are extended keys (scan code << 8); Ctrl-C is the key 3
+# when it comes while getkey reads (typed between two reads it would be the
+# break).
+tm send-keys -t main Up Down F1 x
+wait_for 'keys 18432 20480 15104 120'
+wait_raw
+tm send-keys -t main C-c
 wait_for 'key within 10 s:'
 [ "$(row 2)" = "keys 18432 20480 15104 120 3" ] || fail "keys: '$(row 2)'"
 tm send-keys -t main q

@@ -13,29 +13,6 @@
 name=screen-view
 source "$(dirname "$0")/tmux_lib.bash"
 
-# want ROWS: starts the expected pane, ROWS empty rows; row N TEXT sets one.
-want() {
-  expected=()
-  local i
-  for ((i = 0; i < $1; i++)); do expected[i]=; done
-}
-row() { expected[$1 - 1]=$2; }
-# expect_pane WHAT [SECONDS]: within SECONDS (15) the pane is the expected
-# one, row by row (the time only runs out when the pane is wrong).
-expect_pane() {
-  local w g i tries=$(( ${2:-15} * 20 ))
-  w=$(printf '%s\n' "${expected[@]}" | sed 's/ *$//'; echo .)
-  for ((i = 0; i < tries; i++)); do
-    g=$(pane; echo .)
-    [ "$g" = "$w" ] && return 0
-    sleep 0.05
-  done
-  fail "$1: the pane is not the screen (- expected, + pane):"
-  diff -u <(printf '%s\n' "$w") <(printf '%s\n' "$g") | tail -n +3 | sed 's/^/| /'
-}
-resize() {
-  tm resize-window -t main -x "$1" -y "$2"
-}
 
 digits=
 for ((j = 0; j < 7; j++)); do digits+=0123456789; done
@@ -83,19 +60,21 @@ ZSC
 
 # Text from child programs everywhere: a screenful of numbers, a line wider
 # than the screen, a word below and right of it, the cursor left at row 3.
+# Each command is typed once the shell reads keys again: typed while the
+# program runs, the terminal itself would echo it.
 litter() {
   tm send-keys -t main '\usr\bin\seq 1000 1040' Enter
   wait_for 1040
+  wait_raw
   tm send-keys -t main "\\bin\\echo $(printf 'w%.0s' {1..95})" Enter
   wait_for www
+  wait_raw
   tm send-keys -t main '\usr\bin\printf \033[28;85HBELOW-RIGHT\033[3;1H' Enter
   wait_for BELOW-RIGHT
-  sleep 0.2
+  wait_raw
 }
 
-tm -f /dev/null new-session -d -s main -x 100 -y 30 -c "$work" "env PS1='READY\$ ' bash --norc --noprofile"
-tm set-option -g status off
-wait_for 'READY$'
+start_shell 100 30
 tm send-keys -t main "clear; stty -g > before.txt; '$zarn'; stty -g > after.txt; echo ZARN-ENDED" Enter
 wait_for 'or EXIT.'
 
@@ -103,13 +82,13 @@ wait_for 'or EXIT.'
 litter
 tm send-keys -t main 'centre.zsc' Enter
 want 30
-row 5 "$(printf '%29s' '')centered"
+want_row 5 "$(printf '%29s' '')centered"
 expect_pane "cls, txgotoxy and print after child programs"
 tm send-keys -t main q
 litter
 tm send-keys -t main 'CLS' Enter
 want 30
-row 2 '>'
+want_row 2 '>'
 expect_pane "CLS at the prompt after child programs"
 
 # ---- 80 x 24: output scrolled, the line being typed is in view ---------------
@@ -118,17 +97,17 @@ tm send-keys -t main 'scroll.zsc' Enter
 wait_for 'name?'
 tm send-keys -t main 'Ann'
 want 24
-for ((i = 18; i <= 40; i++)); do row $((i - 17)) "line $i"; done
-row 24 'name? Ann'
+for ((i = 18; i <= 40; i++)); do want_row $((i - 17)) "line $i"; done
+want_row 24 'name? Ann'
 expect_pane "80 x 24, getstr on the 25th row"
 tm send-keys -t main Enter
 wait_for 'hello Ann'
 tm send-keys -t main 'GETENV'
 want 24
-for ((i = 21; i <= 40; i++)); do row $((i - 20)) "line $i"; done
-row 21 'name? Ann'
-row 22 'hello Ann'
-row 24 '>GETENV'
+for ((i = 21; i <= 40; i++)); do want_row $((i - 20)) "line $i"; done
+want_row 21 'name? Ann'
+want_row 22 'hello Ann'
+want_row 24 '>GETENV'
 expect_pane "80 x 24, the prompt on the 25th row"
 tm send-keys -t main -N 6 BSpace
 
@@ -140,24 +119,24 @@ typed=$(printf 'abcdefghij%.0s' {1..7})
 tm send-keys -t main "$typed"
 want 20
 # The cursor is at column 77 of row 25: the view starts at column 18, row 6.
-row 20 "${typed:11}"
+want_row 20 "${typed:11}"
 expect_pane "60 x 20, a long line typed"
 tm send-keys -t main Enter
 wait_for 'ello abc'
 want 20
-for ((i = 25; i <= 40; i++)); do row $((i - 24)) "line $i"; done
-row 17 "name? ${typed:0:54}"
-row 18 "hello ${typed:0:54}"
-row 20 '>'
+for ((i = 25; i <= 40; i++)); do want_row $((i - 24)) "line $i"; done
+want_row 17 "name? ${typed:0:54}"
+want_row 18 "hello ${typed:0:54}"
+want_row 20 '>'
 expect_pane "60 x 20, back at the left edge"
 
 # ---- A resize while a key is awaited ----------------------------------------
 resize 80 25
 want 25
-for ((i = 20; i <= 40; i++)); do row $((i - 19)) "line $i"; done
-row 22 "name? $typed"
-row 23 "hello $typed"
-row 25 '>'
+for ((i = 20; i <= 40; i++)); do want_row $((i - 19)) "line $i"; done
+want_row 22 "name? $typed"
+want_row 23 "hello $typed"
+want_row 25 '>'
 expect_pane "grown to 80 x 25 at the prompt"
 tm send-keys -t main 'wide.zsc' Enter
 wait_for 'key?'
@@ -169,13 +148,13 @@ want 20
 for ((i = 1; i <= 20; i++)); do
   line=$(wide_line "$i")
   [ "$i" = 10 ] && line=$key_row
-  row "$i" "${line:4:60}"
+  want_row "$i" "${line:4:60}"
 done
 expect_pane "shrunk to 60 x 20 in getkey"
 resize 80 25
 want 25
-for ((i = 1; i <= 24; i++)); do row "$i" "$(wide_line "$i")"; done
-row 10 "$key_row"
+for ((i = 1; i <= 24; i++)); do want_row "$i" "$(wide_line "$i")"; done
+want_row 10 "$key_row"
 expect_pane "grown to 80 x 25 in getkey"
 tm send-keys -t main q
 wait_for 'text?'
@@ -185,9 +164,9 @@ want 20
 for ((i = 6; i <= 24; i++)); do
   line=$(wide_line "$i")
   [ "$i" = 10 ] && line=$key_row
-  row $((i - 5)) "${line:0:60}"
+  want_row $((i - 5)) "${line:0:60}"
 done
-row 20 'text? abc'
+want_row 20 'text? abc'
 expect_pane "shrunk to 60 x 20 in getstr"
 resize 80 25
 tm send-keys -t main Enter
@@ -195,15 +174,15 @@ wait_for 'got 113 abc'
 tm send-keys -t main CLS Enter
 tm send-keys -t main "$(printf 'x%.0s' {1..70})"
 want 25
-row 2 ">$(printf 'x%.0s' {1..70})"
+want_row 2 ">$(printf 'x%.0s' {1..70})"
 expect_pane "a long command line at 80 x 25"
 resize 60 20
 want 20
-row 2 "$(printf 'x%.0s' {1..59})"
+want_row 2 "$(printf 'x%.0s' {1..59})"
 expect_pane "shrunk to 60 x 20 at the prompt"
 resize 80 25
 want 25
-row 2 ">$(printf 'x%.0s' {1..70})"
+want_row 2 ">$(printf 'x%.0s' {1..70})"
 expect_pane "grown back to 80 x 25 at the prompt"
 tm send-keys -t main -N 70 BSpace
 
@@ -220,10 +199,11 @@ tm send-keys -t main 'nap.zsc' Enter
 wait_for napping
 resize 60 20
 want 20
-row 3 "$(printf '%52s' '')napping"
-# Well before the sleep ends: the redraw may not wait for it.
-expect_pane "shrunk to 60 x 20 in sleep" 6
-wait_for '>' 20
+want_row 3 "$(printf '%52s' '')napping"
+# Only while the sleep lasts: once it ends, the prompt below moves the view,
+# so a redraw that waited for the end never shows this.
+expect_pane "shrunk to 60 x 20 in sleep"
+wait_for '>'
 
 # ---- Leaving ----------------------------------------------------------------
 tm send-keys -t main 'EXIT' Enter

@@ -34,9 +34,7 @@ sub main()
 end sub
 ZSC
 
-tm -f /dev/null new-session -d -s main -x 80 -y 25 -c "$work" "env PS1='READY\$ ' bash --norc --noprofile"
-tm set-option -g status off
-wait_for 'READY$'
+start_shell 80 25
 tm send-keys -t main "stty -a > before.txt; '$zarn'; stty -a > after.txt; echo ZARN-ENDED" Enter
 wait_for 'ZARN Command Interpreter, Version 1.17'
 
@@ -57,10 +55,14 @@ wait_for '>SETENV E ab'
 tm send-keys -t main -l 'Z'
 wait_for '>SETENV E abZ'
 tm send-keys -t main Enter
-wait_for 'abZ'
+wait_until "the prompt after SETENV" at_prompt
 
-# Ctrl-C at the prompt is a character of the line (code 3), not a break.
+# Ctrl-C at the prompt is a character of the line (code 3), not a break;
+# it is typed once the line editor reads keys (between two reads it would
+# be the break).
 tm send-keys -t main -l 'SETENV C a'
+wait_for '>SETENV C a'
+wait_raw
 tm send-keys -t main C-c
 tm send-keys -t main -l 'b'
 tm send-keys -t main Enter
@@ -82,16 +84,9 @@ pane | grep -qF 'yz' && fail "a character past the 127th was echoed: $(pane | gr
 # What the script printed before its loop shows while the loop runs.
 tm send-keys -t main -l 'loop.zsc'
 tm send-keys -t main Enter
-for ((i = 0; i < 300; i++)); do
-  [ -e running.txt ] && break
-  sleep 0.05
-done
-[ -e running.txt ] || fail "loop.zsc did not start"
-for ((i = 0; i < 300; i++)); do
-  pane | grep -qxF 'looping' && break
-  sleep 0.05
-done
-pane | grep -qxF 'looping' || fail "output printed before the loop does not show while it runs"
+wait_until "loop.zsc to start" test -e running.txt
+shows_looping() { pane | grep -qxF 'looping'; }
+wait_until "the output printed before the loop to show while it runs" shows_looping
 tm send-keys -t main C-c
 wait_for 'User break'
 wait_until "the prompt after the break" at_prompt
@@ -124,21 +119,18 @@ sub main()
 end sub
 ZSC
 # run_sleeper NAME: starts the script and sends Ctrl-C once it sleeps;
-# leaves in $started the time in milliseconds when its sleep began (the
-# script made sleeping.txt just before: the file's time says when, however
-# late the test saw it).
+# leaves in $started the time in milliseconds when its sleep began at the
+# latest (the script made sleeping.txt just before: the file's time says
+# when, however late the test saw it).
 run_sleeper() {
   rm -f sleeping.txt
   tm send-keys -t main -l 'CLS'
   tm send-keys -t main Enter
   tm send-keys -t main -l "$1"
   tm send-keys -t main Enter
-  for ((i = 0; i < 300; i++)); do
-    [ -e sleeping.txt ] && break
-    sleep 0.05
-  done
-  [ -e sleeping.txt ] || fail "$1 did not start"
+  wait_until "$1 to start" test -e sleeping.txt
   started=$(date -r sleeping.txt +%s%3N)
+  wait_sleeping "$(pgrep -P "$(tm display -p -t main '#{pane_pid}')" -x zarn)"
   tm send-keys -t main C-c
 }
 run_sleeper sleepy.zsc

@@ -70,17 +70,16 @@ stty_same() {
   fi
 }
 
-tm -f /dev/null new-session -d -s main -x 80 -y 25 -c "$work" "env PS1='READY\$ ' bash --norc --noprofile"
-tm set-option -g status off
-wait_for 'READY$'
+start_shell 80 25
 start_zarn
 
 # ---- Ctrl-C during sleep ------------------------------------------------
 tm send-keys -t main 'nap.zsc' Enter
 wait_for 'napping'
-for ((i = 0; i < 300; i++)); do [ -e napping.txt ] && break; sleep 0.05; done
-# The sleep began when the file was made, however late the test sees it.
+wait_until "nap.zsc to make its file" test -e napping.txt
+# The sleep began after the file was made, however late the test sees it.
 started=$(date -r napping.txt +%s%3N)
+wait_sleeping "$(cat zarn.pid)"
 tm send-keys -t main C-c
 wait_for "Error running script '$dos\\nap.zsc' : User break."
 waited=$(( $(now_ms) - started ))
@@ -91,6 +90,7 @@ pane | grep -qF 'not reached' && fail "the statement after the sleep ran"
 tm send-keys -t main 'cls' Enter
 tm send-keys -t main 'key.zsc' Enter
 wait_for 'press a key'
+wait_raw
 tm send-keys -t main C-c
 wait_for 'key 3'
 pane | grep -qF 'User break' && fail "Ctrl-C in getkey raised a break"
@@ -108,7 +108,6 @@ pane | grep -qF 'User break' && fail "Ctrl-C for the child also stopped the scri
 tm send-keys -t main 'cls' Enter
 tm send-keys -t main 'loop.zsc' Enter
 wait_for 'looping'
-sleep 0.3
 tm send-keys -t main C-c
 wait_for "Error running script '$dos\\loop.zsc' : User break."
 # The shell goes on.
@@ -124,6 +123,7 @@ stty_same "SIGTERM"
 start_zarn
 tm send-keys -t main 'wait.zsc' Enter
 wait_for 'waiting for hangup'
+wait_raw
 kill -HUP "$(cat zarn.pid)"
 stty_same "SIGHUP"
 

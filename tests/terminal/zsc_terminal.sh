@@ -79,38 +79,19 @@ zsc spin.zsc | {
 }
 SH
 
-# shows EXPECTED: the pane must hold these rows (trailing blanks dropped)
-# and blank rows below them, 24 in all, within 15 seconds (a drawing may
-# still be on its way).
+# shows ROW...: the pane holds these rows (trailing blanks dropped) and
+# blank rows below them, 24 in all (a drawing may still be on its way).
 shows() {
-  local want got i
-  want=$(printf '%s\n' "$@"; for ((i = $#; i < 24; i++)); do echo; done)
-  for ((i = 0; i < 300; i++)); do
-    got=$(pane | sed 's/ *$//')
-    [ "$want" = "$got" ] && break
-    sleep 0.05
-  done
-  if [ "$want" != "$got" ]; then
-    fail "the pane differs (< expected, > shown):"
-    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got")
-  fi
+  local i=0 r
+  want 24
+  for r in "$@"; do want_row $((i += 1)) "$r"; done
+  expect_pane "the pane"
 }
 # settle TEXT N: waits until TEXT is on the pane N times.
-settle() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    [ "$(pane | grep -cF -- "$1")" -ge "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for $2 x '$1'"
-  pane | sed 's/^/| /'
-  exit 1
-}
+appears() { [ "$(pane | grep -cF -- "$1")" -ge "$2" ]; }
+settle() { wait_until "$2 x '$1'" appears "$1" "$2"; }
 
-tm -f /dev/null new-session -d -s main -x 80 -y 24 -c "$work" \
-  "env PS1='host\$ ' PATH='$zscdir:/usr/bin:/bin' bash --norc --noprofile"
-tm set-option -g status off
-settle 'host$' 1
+start_shell 80 24 PS1='host$ ' PATH="$zscdir:/usr/bin:/bin"
 tm send-keys -t main -l 'echo first line; stty -g > before.txt'
 tm send-keys -t main Enter
 settle 'host$' 2
@@ -167,6 +148,7 @@ wait_for Stopped
 tm send-keys -t main -l 'fg'
 tm send-keys -t main Enter
 wait_for WAITING
+wait_raw
 rows=()
 for ((i = 1; i < 8; i++)); do rows+=(''); done
 shows "${rows[@]}" "$(printf '%19s' '')WAITING"

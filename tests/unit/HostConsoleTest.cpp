@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -490,8 +491,109 @@ TEST(HostConsoleTest, TerminalRestoreAndChildHandOver) {
   f.con.restore();
   f.pump();
   EXPECT_TRUE(f.term.cursorVisible);
-  EXPECT_EQ(f.term.row(), 25) << "below the drawn rows";
+  EXPECT_EQ(f.term.row(), 1) << "on the line after the shell's output";
   EXPECT_EQ(f.term.col(), 0);
+}
+
+// At the end the terminal's cursor is where a program leaves it: on the
+// line after the last row that shows anything, at the left edge.
+TEST(HostConsoleTest, AtTheEndTheCursorIsOnTheLineAfterTheLastRowUsed) {
+  struct Case {
+    const char* what;
+    int cols, rows;  // the terminal
+    void (*use)(HostConsole& con);
+    int row;            // where the terminal's cursor ends
+    const char* above;  // what the row above it then shows (null: the cursor is on row 0)
+    const char* top;    // what the terminal's first row then shows (null: not checked)
+  };
+  // Lines "line 1" to "line 30", the last one ended or not.
+  static const auto lines = [](HostConsole& con, bool lastEnds) {
+    for (int i = 1; i <= 30; ++i) {
+      std::string line = "line " + std::to_string(i) + (i < 30 || lastEnds ? "\n\r" : "");
+      con.write(line.data(), line.size());
+    }
+  };
+  const Case cases[] = {
+      {"the cursor after text", 100, 40, [](HostConsole& con) { con.write("a\n\r>EXIT", 8); }, 2, ">EXIT", "a"},
+      {"the cursor at the start of an empty line", 100, 40,
+       [](HostConsole& con) { con.write(">EXIT\n\r", 7); }, 1, ">EXIT", nullptr},
+      {"nothing at all", 100, 40, [](HostConsole&) {}, 0, nullptr, ""},
+      {"text below the cursor", 100, 40,
+       [](HostConsole& con) {
+         con.gotoXY(1, 20);
+         con.write("status", 6);
+         con.gotoXY(1, 3);
+       },
+       20, "status", nullptr},
+      {"blanks in a colour", 100, 40,
+       [](HostConsole& con) {
+         con.gotoXY(1, 7);
+         con.setAttribute(0x1F);
+         con.write("  ", 2);
+         con.setAttribute(7);
+         con.gotoXY(1, 2);
+       },
+       7, "", nullptr},
+      {"bright blanks on the normal paper", 100, 40,
+       [](HostConsole& con) {
+         con.gotoXY(1, 7);
+         con.setAttribute(0x0F);
+         con.write("  ", 2);
+         con.gotoXY(1, 2);
+       },
+       1, "", nullptr},
+      {"scrolled, the cursor on the empty last row", 80, 25, [](HostConsole& con) { lines(con, true); }, 24,
+       "line 30", "line 7"},
+      {"scrolled, text on the last row: the terminal scrolls", 80, 25,
+       [](HostConsole& con) { lines(con, false); }, 24, "line 30", "line 7"},
+      {"scrolled, a taller terminal", 80, 30, [](HostConsole& con) { lines(con, false); }, 25, "line 30",
+       "line 6"},
+      {"the whole screen blue, a taller terminal", 80, 30,
+       [](HostConsole& con) {
+         con.setAttribute(0x17);
+         con.clearWindow();
+       },
+       25, "", nullptr},
+      {"a smaller terminal, the top part shown", 60, 20,
+       [](HostConsole& con) {
+         con.gotoXY(1, 25);
+         con.write("not shown", 9);
+         con.gotoXY(1, 1);
+         con.write("shown\n\r>", 8);
+       },
+       2, ">", "shown"},
+      {"a smaller terminal, scrolled: the terminal scrolls", 60, 20,
+       [](HostConsole& con) { lines(con, false); }, 19, "line 30", "line 12"},
+      {"a smaller terminal, text right of the part shown", 60, 20,
+       [](HostConsole& con) {
+         con.gotoXY(70, 4);
+         con.write("far", 3);
+         con.gotoXY(1, 2);
+       },
+       1, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalFixture f(c.cols, c.rows);
+    f.pump();
+    c.use(f.con);
+    f.pump();
+    f.con.restore();
+    f.pump();
+    auto text = [&](int row) {
+      std::string t;
+      for (int col = 0; col < 10; ++col) t += (char)f.term.cell(col, row).ch;
+      return t.substr(0, t.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(f.term.row(), c.row);
+    EXPECT_EQ(f.term.col(), 0);
+    if (c.above) {
+      EXPECT_EQ(text(c.row - 1), c.above);
+    }
+    if (c.top) {
+      EXPECT_EQ(text(0), c.top);
+    }
+  }
 }
 
 TEST(HostConsoleTest, LongOutputRendersWithoutFlush) {
@@ -681,7 +783,7 @@ TEST(KeyDecoderTest, TerminalSequencesBecomePcKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
-    DecodedKey k = decodeTerminalKey((const u8*)c.bytes.data(), c.bytes.size(), false);
+    DecodedKey k = decodeTerminalKey((const u8*)c.bytes.data(), c.bytes.size(), false, TypedText::Bytes);
     EXPECT_EQ(k.code, c.code);
     if (c.code == 0) {
       EXPECT_EQ(k.scan, c.scan);
@@ -696,17 +798,76 @@ TEST(KeyDecoderTest, UnfinishedSequencesWaitUnlessNothingMoreComes) {
   for (const std::string& s : starts) {
     SCOPED_TRACE(testing::PrintToString(s));
     const u8* p = (const u8*)s.data();
-    EXPECT_EQ(decodeTerminalKey(p, s.size(), false).length, 0u);
-    DecodedKey k = decodeTerminalKey(p, s.size(), true);
+    EXPECT_EQ(decodeTerminalKey(p, s.size(), false, TypedText::Bytes).length, 0u);
+    DecodedKey k = decodeTerminalKey(p, s.size(), true, TypedText::Bytes);
     EXPECT_EQ(k.code, 27);  // taken as the Esc key; the rest follows as typed
     EXPECT_EQ(k.length, 1u);
   }
-  EXPECT_EQ(decodeTerminalKey(nullptr, 0, true).length, 0u);
+  EXPECT_EQ(decodeTerminalKey(nullptr, 0, true, TypedText::Bytes).length, 0u);
   // An endless parameter run is dropped rather than waited for.
   std::string longSeq = "\x1b[" + std::string(40, '1');
-  DecodedKey k = decodeTerminalKey((const u8*)longSeq.data(), longSeq.size(), false);
+  DecodedKey k = decodeTerminalKey((const u8*)longSeq.data(), longSeq.size(), false, TypedText::Bytes);
   EXPECT_EQ(k.code, -1);
   EXPECT_EQ(k.length, longSeq.size());
+}
+
+// Typed UTF-8 becomes the PC character whose glyph it is, one key per
+// character; what is no UTF-8 is dropped a run at a time, never the byte
+// after it.
+TEST(KeyDecoderTest, TypedUtf8BecomesThePcCharacterSet) {
+  struct Case {
+    std::string bytes;
+    int code;  // -1: no key
+    size_t length;
+  };
+  const std::vector<Case> cases = {
+      {"\xC3\xA9", 130, 2},           // é
+      {"\xC3\xBC", 129, 2},           // ü
+      {"\xC3\x9F", 225, 2},           // ß
+      {"\xC2\xBD", 171, 2},           // ½
+      {"\xC2\xA0", 255, 2},           // no-break space
+      {"\xE2\x96\x91", 176, 3},       // light shade
+      {"\xE2\x95\x94", 201, 3},       // double box corner
+      {"\xE2\x8C\x82", 127, 3},       // house
+      {"\xE2\x98\xBA", 1, 3},         // smiling face
+      {"\xC3\xA9" "a", 130, 2},       // the next key is left alone
+      {"\xE2\x82\xAC", -1, 3},        // euro sign: no glyph
+      {"\xC3\x80", -1, 2},            // À: no glyph
+      {"\xF0\x9F\x98\x80", -1, 4},    // an emoji
+      {"\xA9", -1, 1},                // a stray continuation byte
+      {"\xC3" "a", -1, 1},            // a lead byte, then a plain key
+      {"\xC3\x1b[A", -1, 1},          // ... then an arrow key
+      {"\xC3\xC3\xA9", -1, 1},        // ... then a whole character
+      {"\xE2\x96x", -1, 2},           // cut short after two bytes
+      {"\xC0\x80", -1, 1},            // overlong forms
+      {"\xE0\x80\x80", -1, 1},
+      {"\xF0\x80\x80\x80", -1, 1},
+      {"\xED\xA0\x80", -1, 1},        // a surrogate
+      {"\xF4\x90\x80\x80", -1, 1},    // beyond U+10FFFF
+      {"\xF5\x80", -1, 1},            // bytes that begin nothing
+      {"\xFF", -1, 1},
+      {"a", 'a', 1},                   // ASCII and sequences as ever
+      {"\x1b[A", 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    DecodedKey k = decodeTerminalKey((const u8*)c.bytes.data(), c.bytes.size(), false, TypedText::Utf8);
+    EXPECT_EQ(k.code, c.code);
+    EXPECT_EQ(k.length, c.length);
+  }
+  // A character still arriving waits; when nothing more comes it is dropped.
+  for (const std::string s : {"\xC3", "\xE2\x96", "\xF0\x9F\x98"}) {
+    SCOPED_TRACE(testing::PrintToString(s));
+    const u8* p = (const u8*)s.data();
+    EXPECT_EQ(decodeTerminalKey(p, s.size(), false, TypedText::Utf8).length, 0u);
+    DecodedKey k = decodeTerminalKey(p, s.size(), true, TypedText::Utf8);
+    EXPECT_EQ(k.code, -1);
+    EXPECT_EQ(k.length, s.size());
+  }
+  // Bytes as they are: each one is a key.
+  DecodedKey k = decodeTerminalKey((const u8*)"\xC3\xA9", 2, false, TypedText::Bytes);
+  EXPECT_EQ(k.code, 0xC3);
+  EXPECT_EQ(k.length, 1u);
 }
 
 std::vector<int> readAll(HostKeyboard& kb, int n) {
@@ -830,6 +991,53 @@ TEST(HostKeyboardTest, TerminalDecodingAndTheLoneEscape) {
   p.send("\x1b[99~");
   EXPECT_FALSE(kb.keyWaiting()) << "a sequence that is no key is no key waiting";
   p.end();
+  EXPECT_EQ(kb.readKey(), -1);
+  setPlatform(saved);
+}
+
+// keyWaiting() as getkey with a time-out polls it: it says yes only when
+// readKey() has a key at once, also while a sequence is unfinished.
+TEST(HostKeyboardTest, TerminalUtf8KeysAndUnfinishedSequencesWhileWaiting) {
+  Platform saved = platform();
+  setPlatform(Platform());
+  Pipe p;
+  HostKeyboard kb(p.fds[0], true);
+  kb.setTypedText(TypedText::Utf8);
+  p.send("\xC3\xA9x\xE2\x82\xAC\xC3y\xE2\x96\x91");
+  EXPECT_TRUE(kb.keyWaiting());
+  EXPECT_EQ(readAll(kb, 4), (std::vector<int>{130, 'x', 'y', 176})) << "the euro sign and the lone lead give nothing";
+
+  // Polled as a time-out runs: an unfinished character is no key, now or
+  // once its wait is over, and the key typed after it comes whole.
+  auto poll = [&](int ms) {
+    int yes = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (kb.keyWaiting()) ++yes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return yes;
+  };
+  p.send("\xC3");
+  EXPECT_EQ(poll(3 * HostKeyboard::kEscapeWaitMs), 0);
+  p.send("b");
+  EXPECT_TRUE(kb.keyWaiting());
+  EXPECT_EQ(kb.readKey(), 'b');
+
+  // A lone ESC polled that way becomes the Esc key once its wait is over,
+  // and reading it then takes no second wait.
+  p.send("\x1b");
+  EXPECT_FALSE(kb.keyWaiting()) << "the rest of a sequence may still come";
+  EXPECT_GT(poll(3 * HostKeyboard::kEscapeWaitMs), 0);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(kb.readKey(), 27);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(HostKeyboard::kEscapeWaitMs));
+
+  // A character cut off by the end of the input is no key either.
+  p.send("\xE2\x96");
+  p.end();
+  EXPECT_FALSE(kb.keyWaiting());
+  EXPECT_TRUE(kb.inputEnded());
   EXPECT_EQ(kb.readKey(), -1);
   setPlatform(saved);
 }

@@ -66,14 +66,12 @@ check "--version" 0 $'zsc (ZARN Command Interpreter, Version 1.17)\n' ""
 # script goes on. The script makes a folder once it runs, then loops.
 script spin 'mkdir("running")' 'while 1' 'wend'
 script shielded 'break(0)' 'mkdir("running")' 'n = 0' 'while n < 2000000' '  n = n + 1' 'wend' 'printl("done")'
-break_run() {  # SCRIPT: runs it, sends SIGINT once it runs
+break_run() {  # SCRIPT: runs it, sends SIGINT once it runs (within 30 seconds)
   rm -rf running
   "$zsc" "$1.zsc" < /dev/null > "$work/.out" 2> "$work/.err" &
-  local pid=$! i
-  for ((i = 0; i < 750; i++)); do
-    [ -d running ] && break
-    sleep 0.02
-  done
+  local pid=$! deadline=$((SECONDS + 30))
+  until [ -d running ] || [ $SECONDS -ge $deadline ]; do sleep 0.02; done
+  [ -d running ] || { echo "FAIL $1: the script did not start within 30 seconds"; failures=$((failures + 1)); }
   kill -INT "$pid"
   wait "$pid"
   status=$?
