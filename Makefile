@@ -19,7 +19,7 @@ DOS_BUILD  ?= build-dos
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake -S . --log-level=WARNING -B
 
-.PHONY: all build run test dos test-dos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all build run test dos dos-dist test-dos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -68,13 +68,18 @@ clean:
 dos:
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) -j $(JOBS)
 
-# The script tests, the examples and the DOS sessions through ZARN.EXE in
-# one headless DOSBox session (tests/dos/run_dos_tests.sh).
-test-dos: dos
+# build-dos/ZARN.ZIP: ZARN.EXE, the manual and the examples as a package in
+# FreeDOS's layout (docs/dos.md).
+dos-dist: dos
+	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) dist
+
+# The script tests, the examples, the DOS sessions and the package through
+# ZARN.EXE in one headless DOSBox session (tests/dos/run_dos_tests.sh).
+test-dos: dos-dist
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
 	for p in CHILD BIG QUIET EXTMEM KEYS SCRDUMP; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
 	bash tests/dos/run_dos_tests.sh $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
-	  $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
+	  $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE $(DOS_BUILD)/ZARN.ZIP
 
 # Times ZARN against the shells and interpreters people would pick instead.
 bench: build

@@ -59,4 +59,13 @@ size_t pcCharUtf8(u8 ch, char* out) {
   return 3;
 }
 
+int pcCharOf(u32 codePoint) {
+  // Bytes below 32 show glyphs too, but in a text they are controls (26
+  // ends a DOS text file); 127 is the delete key's code.
+  for (int ch = 32; ch < 256; ++ch) {
+    if (ch != 127 && kPcGlyphs[ch] == codePoint) return ch;
+  }
+  return -1;
+}
+
 }  // namespace zarn

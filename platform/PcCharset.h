@@ -8,4 +8,8 @@ namespace zarn {
 // bytes; byte 0 shows as a blank) and returns its length.
 size_t pcCharUtf8(u8 ch, char* out);
 
+// The printable byte (32 to 255, not 127) whose glyph is the Unicode
+// character `codePoint`, or -1 when no printable byte shows it.
+int pcCharOf(u32 codePoint);
+
 }  // namespace zarn
