@@ -14,7 +14,6 @@ constexpr u32 kOrdinaryFiles = 0;  // find: no hidden, system, volume or folder 
 constexpr u8 kNotOrdinary = 0x02 | 0x04 | 0x08 | 0x10;  // hidden, system, volume, folder
 constexpr size_t kFullPathMax = 128;  // a full DOS path as TRUENAME gives it
 constexpr size_t kPatternMax = 255;
-constexpr u32 kEnded = 0xFFFFFFFFu;
 
 // DOS's find record as 4Eh and 4Fh fill it: its first 21 bytes are DOS's own
 // state of the search, the rest the entry found.
@@ -28,17 +27,7 @@ struct __attribute__((packed)) FindRecord {
 };
 static_assert(sizeof(FindRecord) == 43, "DOS's find record is 43 bytes");
 
-// Where DOS fills the record: the transfer area, at the end of the transfer
-// buffer (paths go at its start).
-constexpr size_t kAreaAt = kTransferSize - 256;
-FindRecord* transferArea() { return reinterpret_cast<FindRecord*>(transferBuffer() + kAreaAt); }
-void pointTransferArea() {
-  RealRegs r;
-  r.eax = 0x1A00;
-  r.ds = transferSegment();
-  r.edx = transferOffset(kAreaAt);
-  callReal(0x21, r);
-}
+FindRecord* transferArea() { return reinterpret_cast<FindRecord*>(findArea()); }
 
 // What the copies of one search share: where it looks, the names it takes,
 // and how far DOS's own state of the search has gone. DOS keeps that state
@@ -53,7 +42,7 @@ struct SharedSearch : HeapObject {
   u32 given = 0;       // the entries DOS has given
   bool ended = false;  // DOS has said there are no more
   FindRecord last = {};  // the entry DOS gave last
-  char folder[kFullPathMax + 4];  // in full, with "*.*" after it
+  char path[kFullPathMax];         // what DOS is asked for: the folder in full, a pattern
   char pattern[kPatternMax + 1];  // the last component of the pattern
 };
 
@@ -100,19 +89,19 @@ class DosFindSearch final : public FindSearch {
       }
       if (!rejoin()) return false;
     }
-    pointTransferArea();
+    FindRecord* area = transferArea();
     RealRegs r;
     if (given_ == 0) {
-      dosPathCall(0x4E00, shared_->folder, r, kOrdinaryFiles);
+      dosPathCall(0x4E00, shared_->path, r, kOrdinaryFiles);
     } else {
-      std::memcpy(transferArea(), &record_, sizeof record_);
+      std::memcpy(area, &record_, sizeof record_);
       r = dosCall(0x4F00);
     }
     if (r.carry()) {
       shared_->ended = true;
       return false;
     }
-    std::memcpy(&record_, transferArea(), sizeof record_);
+    std::memcpy(&record_, area, sizeof record_);
     record_.name[12] = 0;
     std::memcpy(&shared_->last, &record_, sizeof record_);
     shared_->given = ++given_;
@@ -130,7 +119,7 @@ class DosFindSearch final : public FindSearch {
         lackedMemory_ = true;
         return false;
       }
-      std::memcpy(own->folder, shared_->folder, sizeof own->folder);
+      std::memcpy(own->path, shared_->path, sizeof own->path);
       std::memcpy(own->pattern, shared_->pattern, sizeof own->pattern);
       release(shared_);
       shared_ = own;
@@ -148,10 +137,25 @@ class DosFindSearch final : public FindSearch {
   FindRecord record_ = {};
 };
 
-// The folder of a pattern (its first `length` characters) in full, as
-// TRUENAME (60h) gives it, with "*.*" after it: the search stays there
-// whatever the current directory does.
-bool fullFolder(const char* pattern, size_t length, char* out, int& dosError) {
+// What DOS is asked to match for the last component of a pattern: DOS
+// matches the two parts of an 8.3 name by themselves, a '*' standing for the
+// rest of its part, where dosWildcardMatch lets a '*' or a '?' take a dot
+// too. For a name without wildcards, and for a pattern with one dot, DOS
+// takes every name the pattern matches (and the entries are matched again
+// here): such a pattern goes to DOS as it is, so DOS passes over the rest of
+// the folder itself. Any other goes as "*.*".
+const char* dosPatternFor(const char* name) {
+  bool wild = std::strchr(name, '*') != nullptr || std::strchr(name, '?') != nullptr;
+  const char* dot = std::strchr(name, '.');
+  bool oneDot = dot != nullptr && std::strchr(dot + 1, '.') == nullptr;
+  return !wild || oneDot ? name : "*.*";
+}
+
+// The folder of a pattern (what comes before `name`, its last component) in
+// full, as TRUENAME (60h) gives it, and after it what DOS is to match: the
+// search stays there whatever the current directory does.
+bool dosSearchPath(const char* pattern, const char* name, char* out, int& dosError) {
+  size_t length = (size_t)(name - pattern);
   char folder[kPatternMax + 3];
   if (length > kPatternMax) {
     dosError = 3;
@@ -180,13 +184,16 @@ bool fullFolder(const char* pattern, size_t length, char* out, int& dosError) {
   const char* full = transferBuffer() + kOutAt;
   size_t n = 0;
   while (n < kFullPathMax && full[n]) ++n;
-  if (n == kFullPathMax) {
+  bool separated = n > 0 && full[n - 1] == '\\';
+  const char* match = dosPatternFor(name);
+  if (n + 1 + std::strlen(match) >= kFullPathMax) match = "*.*";
+  if (n + 1 + std::strlen(match) >= kFullPathMax) {
     dosError = 3;
     return false;
   }
   std::memcpy(out, full, n);
-  if (n == 0 || out[n - 1] != '\\') out[n++] = '\\';
-  std::memcpy(out + n, "*.*", 4);
+  if (!separated) out[n++] = '\\';
+  std::strcpy(out + n, match);
   return true;
 }
 
@@ -207,7 +214,7 @@ FindSearch* startDosSearch(const char* pattern, int& dosError) {
     return nullptr;
   }
   std::strcpy(shared->pattern, name);
-  if (!fullFolder(pattern, (size_t)(name - pattern), shared->folder, dosError)) {
+  if (!dosSearchPath(pattern, name, shared->path, dosError)) {
     release(shared);
     return nullptr;
   }
