@@ -39,10 +39,10 @@ FindRecord* transferArea() { return reinterpret_cast<FindRecord*>(findArea()); }
 // search again for itself and walks back to the entry it had.
 struct SharedSearch : HeapObject {
   u32 refs = 1;
-  u32 given = 0;       // the entries DOS has given
-  bool ended = false;  // DOS has said there are no more
-  FindRecord last = {};  // the entry DOS gave last
-  char path[kFullPathMax];         // what DOS is asked for: the folder in full, a pattern
+  u32 given = 0;                  // the entries DOS has given
+  bool ended = false;             // DOS has said there are no more
+  FindRecord last = {};           // the entry DOS gave last
+  char path[kFullPathMax];        // what DOS is asked for: the folder in full, a pattern
   char pattern[kPatternMax + 1];  // the last component of the pattern
 };
 
