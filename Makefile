@@ -19,7 +19,7 @@ DOS_BUILD  ?= build-dos
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake -S . --log-level=WARNING -B
 
-.PHONY: all build run test dos dos-test-programs test-dos test-freedos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all build run test dos dos-dist dos-test-programs test-dos test-freedos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -68,6 +68,11 @@ clean:
 dos:
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) -j $(JOBS)
 
+# build-dos/ZARN.ZIP: ZARN.EXE, the manual and the examples as a package in
+# FreeDOS's layout (docs/dos.md).
+dos-dist: dos
+	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) dist
+
 # The test programs beside ZARN.EXE: FAULT.EXE and the .COM helpers.
 dos-test-programs: dos
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
@@ -76,10 +81,10 @@ dos-test-programs: dos
 DOS_TEST_PROGRAMS = $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
   $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
 
-# The script tests, the examples and the DOS sessions through ZARN.EXE in
-# one headless DOSBox session (tests/dos/run_dos_tests.sh).
-test-dos: dos-test-programs
-	bash tests/dos/run_dos_tests.sh $(DOS_TEST_PROGRAMS)
+# The script tests, the examples, the DOS sessions and the package through
+# ZARN.EXE in one headless DOSBox session (tests/dos/run_dos_tests.sh).
+test-dos: dos-test-programs dos-dist
+	bash tests/dos/run_dos_tests.sh $(DOS_TEST_PROGRAMS) $(DOS_BUILD)/ZARN.ZIP
 
 # The same tests on FreeDOS in QEMU, once for each configuration below
 # (tests/dos/run_freedos.sh): FREEDOS is the folder of FreeDOS binaries,

@@ -27,7 +27,7 @@ int namedDrive(const String& text) {
 
 // The found file as the value of findfirst and findnext: its name, with the
 // members name, date, time, size and attrib in that order.
-bool describeFound(Interpreter& in, Variable& result, const FindRecord& rec) {
+bool describeFound(Interpreter& in, Variable& result, const FoundFile& rec) {
   if (!result.setString(rec.name)) {
     fail(in, ERR_OUT_OF_MEMORY);
     return false;
@@ -60,19 +60,21 @@ u16 DosInterpreter::findfirst() {
   } else if (!pattern.assign("*.*")) {
     return fail(*this, ERR_OUT_OF_MEMORY);
   }
-  // The handle is made before the search, which fills its record, and is
-  // dropped when nothing is found.
-  FindHandle* handle = new FindHandle;
-  if (!handle) return fail(*this, ERR_OUT_OF_MEMORY);
   Variable& result = resultOf(*this);
-  if (!fileSystem().findFirst(pattern.c_str(), handle->record)) {
-    delete handle;
-    // No room for the folder's listing is a lack of memory, not an empty folder.
-    if (fileSystem().lastError() == kSystemErrorNoMemory) return fail(*this, ERR_OUT_OF_MEMORY);
+  FileSystem& fs = fileSystem();
+  FindSearch* search = fs.findFirst(pattern.c_str());
+  if (!search) {
+    // No room for the search is a lack of memory, not an empty folder.
+    if (fs.lastError() == kSystemErrorNoMemory) return fail(*this, ERR_OUT_OF_MEMORY);
     if (!result.setString("")) return fail(*this, ERR_OUT_OF_MEMORY);
     return 1;
   }
-  if (!describeFound(*this, result, handle->record)) {
+  FindHandle* handle = new FindHandle(search);
+  if (!handle) {
+    delete search;
+    return fail(*this, ERR_OUT_OF_MEMORY);
+  }
+  if (!describeFound(*this, result, search->found())) {
     delete handle;
     return 0;
   }
@@ -90,12 +92,13 @@ u16 DosInterpreter::findnext() {
   }
   FindHandle* handle = static_cast<FindHandle*>(attached);
   Variable& result = resultOf(*this);
-  if (!fileSystem().findNext(handle->record)) {
+  if (!handle->search || !handle->search->next()) {
+    if (handle->search && handle->search->lackedMemory()) return fail(*this, ERR_OUT_OF_MEMORY);
     if (!result.setString("")) return fail(*this, ERR_OUT_OF_MEMORY);
     return 1;
   }
   search->takeAttachment();
-  if (!describeFound(*this, result, handle->record)) {
+  if (!describeFound(*this, result, handle->search->found())) {
     delete handle;
     return 0;
   }

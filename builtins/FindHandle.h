@@ -8,15 +8,15 @@ namespace zarn {
 
 class FindHandle : public Attachment {
  public:
-  FindHandle() = default;
-  explicit FindHandle(const FindRecord& from) : record(from) {}
+  explicit FindHandle(FindSearch* from = nullptr) : search(from) {}  // takes over the search
+  ~FindHandle() override { delete search; }
 
   u16 kind() const override { return kFindHandle; }
-  // The copy shares the search's listing and keeps its own place in it, so
-  // it goes on by itself.
+  // The copy holds a copy of the search, which goes on by itself; null when
+  // memory runs out.
   Attachment* clone() const override;
 
-  FindRecord record;
+  FindSearch* search;  // null only in a handle made empty
 };
 
 }  // namespace zarn

@@ -16,7 +16,7 @@ void formatTime(char* out, int hour, int minute, int second, bool withSeconds);
 // " 3/03/2009" or "2009-03-03".
 void formatDate(char* out, int year, int month, int day);
 
-// The same texts from the packed stamps of a FindRecord: the time without
+// The same texts from the packed stamps of a FoundFile: the time without
 // seconds, as directory listings show it.
 void formatDosTime(char* out, u16 dosTime);
 void formatDosDate(char* out, u16 dosDate);

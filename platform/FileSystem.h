@@ -6,8 +6,8 @@
 // regard to letter case. Failures leave a system error number (the numbering
 // scripts see: 8 not found, 75 access denied, ...) in lastError().
 #pragma once
+#include "core/Memory.h"
 #include "core/Types.h"
-#include "platform/FindListing.h"
 
 namespace zarn {
 
@@ -22,42 +22,33 @@ constexpr int kSystemErrorNoMemory = 2;
 // The system error number of a name or path that is too long.
 constexpr int kSystemErrorTooLong = 63;
 
-// One directory search in progress: the listing taken when it started and
-// the place in it. Copies share the listing and each keeps its own place,
-// so a copy continues the search independently of the original.
-struct FindRecord {
-  FindRecord() = default;
-  FindRecord(const FindRecord& other) { *this = other; }
-  FindRecord& operator=(const FindRecord& other) {
-    if (other.listing) other.listing->retain();
-    if (listing) listing->release();
-    listing = other.listing;
-    next = other.next;
-    name = other.name;
-    attrib = other.attrib;
-    dosTime = other.dosTime;
-    dosDate = other.dosDate;
-    size = other.size;
-    return *this;
-  }
-  ~FindRecord() {
-    if (listing) listing->release();
-  }
-  // Starts over on a fresh listing, taking over its reference.
-  void start(FindListing* fresh) {
-    if (listing) listing->release();
-    listing = fresh;
-    next = 0;
-    name = "";
-  }
-
-  FindListing* listing = nullptr;
-  u32 next = 0;                 // the entry of the listing to look at next
-  const char* name = "";        // the file last found, held by the listing
-  u8 attrib = 0;                // 1 read-only, 32 archive
-  u16 dosTime = 0;              // hours << 11 | minutes << 5 | seconds / 2
-  u16 dosDate = 0;              // (year - 1980) << 9 | month << 5 | day
+// The file a directory search found last.
+struct FoundFile {
+  const char* name = "";  // held by the search
+  u8 attrib = 0;          // 1 read-only, 32 archive
+  u16 dosTime = 0;        // hours << 11 | minutes << 5 | seconds / 2
+  u16 dosDate = 0;        // (year - 1980) << 9 | month << 5 | day
   u32 size = 0;
+};
+
+// One directory search in progress, as FileSystem::findFirst began it: the
+// file found last and the file system's own place in the search. A copy
+// goes on from the same place by itself.
+class FindSearch : public HeapObject {
+ public:
+  virtual ~FindSearch() = default;
+  // Null when memory runs out.
+  virtual FindSearch* copy() const = 0;
+  // Moves on to the next matching file: false when there is none, or when
+  // memory ran out on the way (lackedMemory() then says so).
+  virtual bool next() = 0;
+
+  const FoundFile& found() const { return found_; }
+  bool lackedMemory() const { return lackedMemory_; }
+
+ protected:
+  FoundFile found_;
+  bool lackedMemory_ = false;
 };
 
 // A file opened by a script, in DOS text mode: reading drops carriage returns
@@ -109,13 +100,15 @@ class FileSystem {
   virtual int removeFile(const char* path) = 0;
   virtual bool setAttributes(const char* path, int attrib) = 0;
 
-  // Ordinary files only (no directories, no dot-files), names in ascending
-  // order compared without regard to case. findFirst lists the folder once;
-  // findNext goes on in that listing, passing over entries that are no
-  // longer ordinary files. A failed findFirst for want of memory leaves
-  // lastError() at 2.
-  virtual bool findFirst(const char* pattern, FindRecord& rec) = 0;
-  virtual bool findNext(FindRecord& rec) = 0;
+  // A search for the ordinary files (no folders, no hidden or system
+  // files) whose names match the pattern's last component, as
+  // dosWildcardMatch has it; the search stays in the pattern's folder
+  // whatever the current directory does. The host lists the folder once and
+  // goes through it in ascending order of the names compared without regard
+  // to case, passing over entries that are no longer ordinary files; DOS
+  // gives the entries in the order of its directory. Null when nothing
+  // matches or the search fails (for want of memory lastError() is 2).
+  virtual FindSearch* findFirst(const char* pattern) = 0;
 
   // mode: "rt", "r+t" or "w+t". Null on failure.
   virtual TextFile* openText(const char* path, const char* mode) = 0;

@@ -74,4 +74,15 @@ void FindListing::sort() {
             [text](u32 a, u32 b) { return compare(text + a, text + b) < 0; });
 }
 
+bool ListedSearch::next() {
+  while (next_ < listing_->count()) {
+    const char* name = listing_->name(next_++);
+    if (lookUp(name, found_)) {
+      found_.name = name;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace zarn

@@ -1,8 +1,10 @@
-// The names a directory search goes through: taken once when the search
-// starts, sorted, and shared by every copy of the search.
+// The names a directory search goes through on a file system that lists
+// the folder when the search starts (the host's): taken once, sorted, and
+// shared by every copy of the search.
 #pragma once
 #include "core/Memory.h"
 #include "core/Types.h"
+#include "platform/FileSystem.h"
 
 namespace zarn {
 
@@ -38,6 +40,32 @@ class FindListing : public HeapObject {
   u32 count_ = 0;
   u32 capacity_ = 0;
   u32 refs_ = 1;
+};
+
+// A search through a listing: its copies share the listing, each keeps its
+// own place in it. What a name stands for now is asked when the search
+// reaches it.
+class ListedSearch : public FindSearch {
+ public:
+  explicit ListedSearch(FindListing* listing) : listing_(listing) {}  // takes over the reference
+  ListedSearch(const ListedSearch& other) : FindSearch(other), listing_(other.listing_), next_(other.next_) {
+    listing_->retain();
+  }
+  ListedSearch& operator=(const ListedSearch&) = delete;
+  ~ListedSearch() override { listing_->release(); }
+
+  // The next listed name that is still an ordinary file.
+  bool next() override;
+
+ protected:
+  // Whether the file `name` of the listed folder is still an ordinary file;
+  // when it is, `found` describes it (found.name is set by the caller).
+  virtual bool lookUp(const char* name, FoundFile& found) = 0;
+  const FindListing& listing() const { return *listing_; }
+
+ private:
+  FindListing* listing_;
+  u32 next_ = 0;  // the entry of the listing to look at next
 };
 
 }  // namespace zarn

@@ -15,6 +15,7 @@
 
 #include "core/Memory.h"
 #include "platform/DosWildcard.h"
+#include "platform/FindListing.h"
 #include "platform/HostServices.h"
 #include "platform/HostTextFile.h"
 #include "platform/SystemErrors.h"
@@ -115,6 +116,27 @@ void dosStamp(time_t t, u16& date, u16& time) {
   time = (u16)((unsigned)tm.tm_hour << 11 | (unsigned)tm.tm_min << 5 |
                (unsigned)(tm.tm_sec / 2));
 }
+
+// A search through the names listed from a host folder (its absolute path,
+// the listing's folder): each is looked at again when the search reaches it.
+class HostSearch final : public ListedSearch {
+ public:
+  using ListedSearch::ListedSearch;
+  FindSearch* copy() const override { return new HostSearch(*this); }
+
+ protected:
+  bool lookUp(const char* name, FoundFile& found) override {
+    std::string path = listing().folder();
+    if (path != "/") path += '/';
+    path += name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    found.attrib = (u8)(32 | ((st.st_mode & S_IWUSR) ? 0 : 1));
+    found.size = st.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (u32)st.st_size;
+    dosStamp(st.st_mtime, found.dosDate, found.dosTime);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -317,7 +339,7 @@ bool HostFileSystem::setAttributes(const char* path, int attrib) {
   return true;
 }
 
-bool HostFileSystem::findFirst(const char* pattern, FindRecord& rec) {
+FindSearch* HostFileSystem::findFirst(const char* pattern) {
   // The folder part is a path like any other; the last component is the
   // wildcard pattern.
   const char* name = pattern;
@@ -325,14 +347,15 @@ bool HostFileSystem::findFirst(const char* pattern, FindRecord& rec) {
   for (const char* q = name; *q; ++q) {
     if (isPathSeparator(*q)) name = q + 1;
   }
-  if (!*name) return fail(ENOENT);
+  if (!*name) return fail(ENOENT), nullptr;
   std::string folder(pattern, (size_t)(name - pattern));
   Resolved r;
-  if (!resolve(folder.c_str(), r)) return false;
+  if (!resolve(folder.c_str(), r)) return nullptr;
   DIR* dir = opendir(r.host.c_str());
-  if (!dir) return failErrno();
+  if (!dir) return failErrno(), nullptr;
   // The names that may be ordinary files, read once; whether each still is
-  // one is asked when the search reaches it.
+  // one is asked when the search reaches it. The listing keeps the folder's
+  // absolute path: the search stays there when the current directory moves.
   FindListing* listing = FindListing::create(r.host.c_str());
   bool complete = listing != nullptr;
   while (complete) {
@@ -347,32 +370,19 @@ bool HostFileSystem::findFirst(const char* pattern, FindRecord& rec) {
   closedir(dir);
   if (!complete) {
     if (listing) listing->release();
-    return fail(ENOMEM);
+    return fail(ENOMEM), nullptr;
   }
   listing->sort();
-  rec.start(listing);
-  return findNext(rec);
-}
-
-bool HostFileSystem::findNext(FindRecord& rec) {
-  FindListing* listing = rec.listing;
-  if (!listing) return fail(ENOENT);
-  std::string path = listing->folder();
-  if (path != "/") path += '/';
-  const size_t folderLength = path.size();
-  while (rec.next < listing->count()) {
-    const char* name = listing->name(rec.next++);
-    path.resize(folderLength);
-    path += name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    rec.name = name;
-    rec.attrib = (u8)(32 | ((st.st_mode & S_IWUSR) ? 0 : 1));
-    rec.size = st.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (u32)st.st_size;
-    dosStamp(st.st_mtime, rec.dosDate, rec.dosTime);
-    return true;
+  HostSearch* search = new HostSearch(listing);
+  if (!search) {
+    listing->release();
+    return fail(ENOMEM), nullptr;
   }
-  return fail(ENOENT);  // no more files
+  if (!search->next()) {
+    delete search;
+    return fail(ENOENT), nullptr;  // no file matches
+  }
+  return search;
 }
 
 TextFile* HostFileSystem::openText(const char* path, const char* mode) {

@@ -33,8 +33,7 @@ class HostFileSystem : public FileSystem {
   int removeFile(const char* path) override;
   bool setAttributes(const char* path, int attrib) override;
 
-  bool findFirst(const char* pattern, FindRecord& rec) override;
-  bool findNext(FindRecord& rec) override;
+  FindSearch* findFirst(const char* pattern) override;
 
   TextFile* openText(const char* path, const char* mode) override;
   bool loadFile(const char* path, u8*& data, size_t& size) override;

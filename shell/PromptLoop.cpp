@@ -23,8 +23,11 @@ int runPromptLoop(void*) {
   console().writeStdout("ZARN Command Interpreter, Version 1.17\n");
   console().writeStdout("Type a command, a script name (NAME.ZSC) or EXIT.\n");
 
-  FindRecord startup;
-  if (fileSystem().findFirst("STARTUP.ZSC", startup)) runShellLine("STARTUP.ZSC");
+  FindSearch* startup = fileSystem().findFirst("STARTUP.ZSC");
+  if (startup) {
+    delete startup;
+    runShellLine("STARTUP.ZSC");
+  }
 
   char line[kLineSize];
   while (shellRunning) {

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "core/Memory.h"
-#include "platform/DosWildcard.h"
-#include "platform/FindListing.h"
+#include "platform/dos/DosSearch.h"
 #include "platform/dos/RealMode.h"
 
 namespace zarn {
@@ -13,18 +12,6 @@ namespace dos {
 namespace {
 
 constexpr int kCtrlZ = 26;
-constexpr u32 kOrdinaryFiles = 0;  // find: no hidden, system, volume or folder entries
-constexpr u8 kNotOrdinary = 0x02 | 0x04 | 0x08 | 0x10;  // hidden, system, volume, folder
-
-// DOS's find record (the disk transfer area) as 4Eh and 4Fh fill it.
-struct __attribute__((packed)) FindArea {
-  u8 reserved[21];
-  u8 attrib;
-  u16 time;
-  u16 date;
-  u32 size;
-  char name[13];
-};
 
 // A file in DOS text mode over a handle: reads drop carriage returns and
 // end at a Ctrl-Z; each line written goes out at once with its line feeds
@@ -196,71 +183,11 @@ class DosFileSystem final : public FileSystem, public HeapObject {
     return true;
   }
 
-  // The folder is listed once, through DOS's find calls (ordinary files),
-  // with the names the pattern's last component matches; each step then
-  // asks DOS for the entry again, passing over one that is gone.
-  bool findFirst(const char* pattern, FindRecord& rec) override {
-    const char* name = pattern;
-    for (const char* p = pattern; *p; ++p) {
-      if (isPathSeparator(*p) || *p == ':') name = p + 1;
-    }
-    if (!*name) return fail(2);
-    size_t folderLength = (size_t)(name - pattern);
-    char folder[kFolderMax + 4];
-    if (folderLength > kFolderMax) return fail(3);
-    std::memcpy(folder, pattern, folderLength);
-    folder[folderLength] = 0;
-    FindListing* listing = FindListing::create(folder);
-    if (!listing) return fail(8);
-    std::strcpy(folder + folderLength, "*.*");
-    setFindArea();
-    RealRegs r;
-    dosPathCall(0x4E00, folder, r, kOrdinaryFiles);
-    bool complete = true;
-    while (!r.carry() && complete) {
-      const char* found = findArea()->name;
-      if (dosWildcardMatch(name, found)) complete = listing->add(found);
-      r = dosCall(0x4F00);
-    }
-    if (!complete) {
-      listing->release();
-      return fail(8);
-    }
-    listing->sort();
-    rec.start(listing);
-    return findNext(rec);
-  }
-
-  // Each entry is asked for by its path (attributes, then the file's date
-  // and size through a handle): DOS's own search by name reads the whole
-  // folder again for every entry.
-  bool findNext(FindRecord& rec) override {
-    FindListing* listing = rec.listing;
-    if (!listing) return fail(18);
-    char path[kFolderMax + 16];
-    size_t folderLength = std::strlen(listing->folder());
-    std::memcpy(path, listing->folder(), folderLength);
-    while (rec.next < listing->count()) {
-      const char* name = listing->name(rec.next++);
-      std::strcpy(path + folderLength, name);
-      RealRegs r;
-      dosPathCall(0x4300, path, r);
-      u8 attrib = (u8)r.ecx;
-      if (r.carry() || (attrib & kNotOrdinary) != 0) continue;
-      dosPathCall(0x3D00, path, r);
-      if (r.carry()) continue;
-      u16 handle = r.ax();
-      RealRegs stamp = dosCall(0x5700, handle);
-      RealRegs end = dosCall(0x4202, handle, 0, 0);
-      dosCall(0x3E00, handle);
-      rec.name = name;
-      rec.attrib = attrib;
-      rec.dosTime = (u16)stamp.ecx;
-      rec.dosDate = (u16)stamp.edx;
-      rec.size = ((end.edx & 0xFFFF) << 16) | (end.eax & 0xFFFF);
-      return true;
-    }
-    return fail(18);  // no more files
+  FindSearch* findFirst(const char* pattern) override {
+    int dosError = 0;
+    FindSearch* search = startDosSearch(pattern, dosError);
+    if (!search) fail(dosError);
+    return search;
   }
 
   TextFile* openText(const char* path, const char* mode) override {
@@ -332,19 +259,6 @@ class DosFileSystem final : public FileSystem, public HeapObject {
   void setLastError(int number) override { lastError_ = number; }
 
  private:
-  // DOS names are short: a folder part longer than this is not a DOS path.
-  static constexpr size_t kFolderMax = 255;
-  static constexpr size_t kFindAreaAt = kTransferSize - 256;
-
-  static FindArea* findArea() { return reinterpret_cast<FindArea*>(transferBuffer() + kFindAreaAt); }
-  static void setFindArea() {
-    RealRegs r;
-    r.eax = 0x1A00;
-    r.ds = transferSegment();
-    r.edx = transferOffset(kFindAreaAt);
-    callReal(0x21, r);
-  }
-
   static bool copy(const char* from, char* out, size_t size) {
     size_t n = std::strlen(from);
     if (n + 1 > size) return false;

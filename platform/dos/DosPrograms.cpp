@@ -127,6 +127,7 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     handover.beforeChild();
     RealRegs exec;
     callReal(kSwapExec, exec);
+    findAreaMoved();
     RealRegs code;
     if (swap_status == 0) code = dosCall(0x4D00);
     dosCall(0x5801, strategy);

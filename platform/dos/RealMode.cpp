@@ -27,6 +27,25 @@ bool holdsTooLongName(const char* path) {
 
 char* transferBuffer() { return gTransfer; }
 
+namespace {
+constexpr size_t kFindAreaAt = kTransferSize - 256;
+bool gFindAreaPointed = false;
+}  // namespace
+
+char* findArea() {
+  if (!gFindAreaPointed) {
+    RealRegs r;
+    r.eax = 0x1A00;
+    r.ds = transferSegment();
+    r.edx = transferOffset(kFindAreaAt);
+    callReal(0x21, r);
+    gFindAreaPointed = true;
+  }
+  return gTransfer + kFindAreaAt;
+}
+
+void findAreaMoved() { gFindAreaPointed = false; }
+
 void callReal(int what, RealRegs& regs) {
   real_call(what, &regs);
   if (break_flag) {

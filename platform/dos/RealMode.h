@@ -54,6 +54,13 @@ char* transferBuffer();
 inline u16 transferSegment() { return segmentOf(transferBuffer()); }
 inline u16 transferOffset(size_t at = 0) { return (u16)(offsetOf(transferBuffer()) + at); }
 
+// DOS's disk transfer area, where find-first and find-next (4Eh, 4Fh) put
+// what they find: the last 256 bytes of the transfer buffer. findArea()
+// points DOS at it the first time; EXEC points DOS at the child's own, so
+// after one findAreaMoved() has the next findArea() point it back.
+char* findArea();
+void findAreaMoved();
+
 // INT 21h with AX..DX as given and DS = ES = the transfer buffer's segment.
 RealRegs dosCall(u32 ax, u32 bx = 0, u32 cx = 0, u32 dx = 0);
 // The XMS driver with AX and DX as given; returns AX (1: done), the

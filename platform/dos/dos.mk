@@ -28,8 +28,18 @@ CXXFLAGS := -m32 -march=i386 -Os -DZARN_SIZE_FIRST -std=c++17 -ffreestanding -fn
   -I. -fno-pic -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
   -fcf-protection=none -ffunction-sections -fdata-sections -Wall -Wextra -MMD -MP
 
-.PHONY: all fault-probe
+.PHONY: all fault-probe dist
 all: $(BUILD)/ZARN.EXE
+
+# ZARN.ZIP, the package for DOS users (tools/dos_dist.sh), with the host
+# tool that turns the manual into DOS text.
+dist: $(BUILD)/ZARN.EXE $(BUILD)/dostext
+	@echo "  ZIP   $(BUILD)/ZARN.ZIP"
+	@bash tools/dos_dist.sh $(BUILD)
+$(BUILD)/dostext: tools/dostext.cpp platform/PcCharset.cpp platform/PcCharset.h
+	@mkdir -p $(BUILD)
+	@echo "  HOST  $@"
+	@g++ -std=c++17 -O2 -Wall -Wextra -I. tools/dostext.cpp platform/PcCharset.cpp -o $@
 
 # FAULT.EXE (tests/dos/FaultProbe.cpp): everything of ZARN.EXE but its entry,
 # and a main that faults, for the tests of the fault report.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM FAULT.EXE
+# run_dos_tests.sh ZARN.EXE CHILD.COM KEYS.COM SCRDUMP.COM FAULT.EXE [ZARN.ZIP]
 # The script tests (tests/scripts), the examples (examples/), the DOS
 # sessions (tests/dos/sessions, with BIG.COM, QUIET.COM and BREAKKEY.COM
-# beside CHILD.COM) and the screens (tests/dos/screens) through ZARN.EXE in
-# ONE headless DOSBox session, with tests/dos/dosbox.conf.
+# beside CHILD.COM), the screens (tests/dos/screens) and the package
+# (ZARN.ZIP, unpacked: its ZARN.EXE runs an example from its own folder of
+# examples) through ZARN.EXE in ONE headless DOSBox session, with
+# tests/dos/dosbox.conf.
 # - Drive C: holds a folder for each case (its files, as the host tests give
 #   them, under 8.3 names); drive D: holds ZARN.EXE, each case's input and
 #   output, and the batch file that runs them all. Each case starts from its
@@ -19,6 +21,8 @@
 #   on. A second, short session on a machine without XMS checks ZARN.EXE's
 #   refusal (message and exit code), and one for each machine of
 #   tests/dos/machines runs the lines given there.
+# - The package's names, description and texts are checked on the host
+#   (check_package.py). Without ZARN.ZIP the package's tests say skipped.
 # Prints one line per case and a summary; exits 1 when any case fails, and
 # then keeps the work folder unless DOS_TESTS_KEEP_WORK=0.
 set -u
@@ -27,6 +31,7 @@ child=$(realpath "$2")
 keyer=$(realpath "$3")
 dumper=$(realpath "$4")
 prober=$(realpath "$5")
+package=${6:+$(realpath "$6")}
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here=$top/tests/dos
 work=$(mktemp -d)
@@ -54,12 +59,13 @@ short_name() {
   if [ -n "$ext" ]; then printf '%s.%s' "$base" "${ext:0:3}"; else printf '%s' "$base"; fi
 }
 
-# case KIND ID NAME EXPECTED INPUT-FILE
+# case KIND ID NAME EXPECTED INPUT-FILE [PROGRAM]: PROGRAM (D:\ZARN.EXE)
+# runs in C:\ID.
 add_case() {
   n=$((n + 1))
   kinds[$n]=$1; ids[$n]=$2; names[$n]=$3; expects[$n]=$4
   cp "$5" "$work/d/I$n.TXT"
-  printf 'C:\r\ncd \\%s\r\nD:\\ZARN.EXE < D:\\I%d.TXT > D:\\O%d.TXT\r\n' "$2" $n $n >> "$bat"
+  printf 'C:\r\ncd \\%s\r\n%s < D:\\I%d.TXT > D:\\O%d.TXT\r\n' "$2" "${6:-D:\\ZARN.EXE}" $n $n >> "$bat"
 }
 
 expected_for() {
@@ -106,6 +112,15 @@ for example in "$top"/examples/*.zsc; do
   [ -f "$expected" ] && expected=$(expected_for "$expected") || expected=""
   add_case example "$id" "$name" "$expected" "$work/input"
 done
+
+# The package: unpacked in C:\P01 as a user would, its ZARN.EXE run from
+# the folder of its examples, which are DOS text there.
+if [ -n "$package" ]; then
+  mkdir -p "$work/c/P01"
+  unzip -q "$package" -d "$work/c/P01"
+  add_case package 'P01\DOC\ZARN\EXAMPLES' csvsum "$(expected_for "$top/examples/expected/csvsum.out")" \
+    "$top/examples/input/csvsum.in" 'C:\P01\BIN\ZARN.EXE'
+fi
 
 # Sessions: lines typed at the prompt, with CHILD.COM, BIG.COM, QUIET.COM,
 # BREAKKEY.COM (beside CHILD.COM) and the files of the folder sessions/NAME (when there
@@ -208,6 +223,14 @@ for kind in d u; do
     echo "FAIL fault report: $expected_fault: [$report]"; fail=$((fail + 1))
   fi
 done
+if [ -n "$package" ]; then
+  while IFS= read -r line; do
+    echo "$line"
+    case $line in pass*) pass=$((pass + 1)) ;; *) fail=$((fail + 1)) ;; esac
+  done < <(python3 "$here/check_package.py" "$package" "$top" 2>&1)
+else
+  echo "skip package: no ZARN.ZIP given"
+fi
 refusal=$(tr -d '\r' < "$work/d/REFUSAL.TXT" 2>/dev/null | sed 's/ *$//')
 if [ "$refusal" = "$(printf 'ZARN needs an XMS driver (HIMEM.SYS) or extended memory.\nexit code 3')" ]; then
   echo "pass refusal without XMS"; pass=$((pass + 1))
@@ -221,10 +244,10 @@ for k in $(seq 1 $n); do
   if [ ! -f "$raw" ]; then echo "FAIL $label: no output"; fail=$((fail + 1)); continue; fi
   case $kind in
     script) tail -n +5 "$raw" | head -c -2 > "$work/actual" ;;
-    example) tail -n +3 "$raw" > "$work/actual" ;;
+    example|package) tail -n +3 "$raw" > "$work/actual" ;;
     session) tail -n +3 "$raw" | grep -v 'Kb free extended memory' > "$work/actual" ;;
   esac
-  if [ "$kind" = example ] && grep -a -q "Error running script" "$raw"; then
+  if [ "$kind" != script ] && [ "$kind" != session ] && grep -a -q "Error running script" "$raw"; then
     echo "FAIL $label: the example stopped with an error"; fail=$((fail + 1)); continue
   fi
   if [ -z "$expected" ]; then echo "ran  $label"; pass=$((pass + 1)); continue; fi

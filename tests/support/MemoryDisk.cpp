@@ -209,16 +209,38 @@ bool MemoryDisk::setAttributes(const char* path, int attrib) {
   return true;
 }
 
-bool MemoryDisk::findFirst(const char* pattern, FindRecord& rec) {
+// A search through the names listed from one of the disk's folders (its key,
+// the listing's folder), each looked up again when the search reaches it.
+class MemorySearch final : public ListedSearch {
+ public:
+  MemorySearch(FindListing* listing, const MemoryDisk& disk) : ListedSearch(listing), disk_(disk) {}
+  FindSearch* copy() const override { return new MemorySearch(*this); }
+
+ protected:
+  bool lookUp(const char* name, FoundFile& found) override {
+    auto it = disk_.files_.find(childPrefix(listing().folder()) + name);
+    if (it == disk_.files_.end()) return false;  // removed since the search started
+    found.attrib = (u8)(32 | (it->second.readOnly ? 1 : 0));
+    found.size = (u32)it->second.bytes.size();
+    found.dosDate = (u16)((14 << 9) | (6 << 5) | 30);
+    found.dosTime = (u16)((23 << 11) | (59 << 5) | 29);
+    return true;
+  }
+
+ private:
+  const MemoryDisk& disk_;
+};
+
+FindSearch* MemoryDisk::findFirst(const char* pattern) {
   std::string p(pattern);
   size_t cut = p.find_last_of("\\/:");
   std::string dirPart = cut == std::string::npos ? "." : p.substr(0, cut + 1);
   std::string namePart = cut == std::string::npos ? p : p.substr(cut + 1);
   if (dirPart.size() == 2 && dirPart[1] == ':') dirPart += ".";
   std::string dir;
-  if (!resolve(dirPart.c_str(), dir) || !dirs_.count(dir)) return fail(8) == 0;
+  if (!resolve(dirPart.c_str(), dir) || !dirs_.count(dir)) return fail(8), nullptr;
   FindListing* listing = FindListing::create(dir.c_str());
-  if (!listing) return fail(2) == 0;
+  if (!listing) return fail(2), nullptr;
   const std::string prefix = childPrefix(dir);
   for (auto it = files_.lower_bound(prefix); it != files_.end(); ++it) {
     if (it->first.compare(0, prefix.size(), prefix) != 0) break;
@@ -227,29 +249,20 @@ bool MemoryDisk::findFirst(const char* pattern, FindRecord& rec) {
     if (!dosWildcardMatch(namePart.c_str(), name.c_str())) continue;
     if (!listing->add(name.c_str())) {
       listing->release();
-      return fail(2) == 0;
+      return fail(2), nullptr;
     }
   }
   listing->sort();
-  rec.start(listing);
-  return findNext(rec);
-}
-
-bool MemoryDisk::findNext(FindRecord& rec) {
-  if (!rec.listing) return fail(8) == 0;
-  const std::string prefix = childPrefix(rec.listing->folder());
-  while (rec.next < rec.listing->count()) {
-    const char* name = rec.listing->name(rec.next++);
-    auto it = files_.find(prefix + name);
-    if (it == files_.end()) continue;  // removed since the search started
-    rec.name = name;
-    rec.attrib = (u8)(32 | (it->second.readOnly ? 1 : 0));
-    rec.size = (u32)it->second.bytes.size();
-    rec.dosDate = (u16)((14 << 9) | (6 << 5) | 30);
-    rec.dosTime = (u16)((23 << 11) | (59 << 5) | 29);
-    return true;
+  MemorySearch* search = new MemorySearch(listing, *this);
+  if (!search) {
+    listing->release();
+    return fail(2), nullptr;
   }
-  return fail(8) == 0;
+  if (!search->next()) {
+    delete search;
+    return fail(8), nullptr;
+  }
+  return search;
 }
 
 TextFile* MemoryDisk::openText(const char* path, const char* mode) {

@@ -41,8 +41,7 @@ class MemoryDisk : public FileSystem {
   int removeDir(const char* path) override;
   int removeFile(const char* path) override;
   bool setAttributes(const char* path, int attrib) override;
-  bool findFirst(const char* pattern, FindRecord& rec) override;
-  bool findNext(FindRecord& rec) override;
+  FindSearch* findFirst(const char* pattern) override;
   TextFile* openText(const char* path, const char* mode) override;
   bool loadFile(const char* path, u8*& data, size_t& size) override;
   bool hostPath(const char* path, char* out, size_t size) override;
@@ -53,6 +52,7 @@ class MemoryDisk : public FileSystem {
 
  private:
   friend class MemoryTextFile;
+  friend class MemorySearch;
 
   struct File {
     std::string bytes;

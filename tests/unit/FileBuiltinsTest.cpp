@@ -120,27 +120,33 @@ class FileBuiltinsTest : public ::testing::Test {
 };
 
 TEST_F(FileBuiltinsTest, ClonedHandleContinuesOnItsOwn) {
-  FindHandle handle;
-  ASSERT_TRUE(fs_->findFirst("*.*", handle.record));
-  ASSERT_STREQ(handle.record.name, "a.txt");
+  FindHandle handle(fs_->findFirst("*.*"));
+  ASSERT_NE(handle.search, nullptr);
+  ASSERT_STREQ(handle.search->found().name, "a.txt");
 
   Attachment* copy = handle.clone();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->kind(), Attachment::kFindHandle);
-  FindRecord& copied = static_cast<FindHandle*>(copy)->record;
-  ASSERT_TRUE(fs_->findNext(copied));
-  EXPECT_STREQ(copied.name, "b.txt");
-  EXPECT_FALSE(fs_->findNext(copied));
+  FindSearch* copied = static_cast<FindHandle*>(copy)->search;
+  ASSERT_TRUE(copied->next());
+  EXPECT_STREQ(copied->found().name, "b.txt");
+  EXPECT_FALSE(copied->next());
   // The original has not moved: it finds the same next file.
-  EXPECT_STREQ(handle.record.name, "a.txt");
-  ASSERT_TRUE(fs_->findNext(handle.record));
-  EXPECT_STREQ(handle.record.name, "b.txt");
+  EXPECT_STREQ(handle.search->found().name, "a.txt");
+  ASSERT_TRUE(handle.search->next());
+  EXPECT_STREQ(handle.search->found().name, "b.txt");
   delete copy;
 
-  memFailAt(memAllocCount() + 1);
-  Attachment* none = handle.clone();
-  memFailAt(0);
-  EXPECT_EQ(none, nullptr);
+  // No room for the copy of the search, or for the handle: no copy, and
+  // nothing left allocated.
+  for (u64 nth = 1; nth <= 2; ++nth) {
+    size_t before = memInUse();
+    memFailAt(memAllocCount() + nth);
+    Attachment* none = handle.clone();
+    memFailAt(0);
+    EXPECT_EQ(none, nullptr) << nth;
+    EXPECT_EQ(memInUse(), before) << nth;
+  }
 }
 
 // Every allocation a call makes is failed in turn. Each run either gives the

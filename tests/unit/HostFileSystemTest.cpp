@@ -7,10 +7,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,10 +95,8 @@ class HostFileSystemTest : public ::testing::Test {
 
   std::vector<std::string> listing(const char* pattern) {
     std::vector<std::string> names;
-    FindRecord rec;
-    for (bool more = fs_->findFirst(pattern, rec); more; more = fs_->findNext(rec)) {
-      names.push_back(rec.name);
-    }
+    std::unique_ptr<FindSearch> search(fs_->findFirst(pattern));
+    for (bool more = search != nullptr; more; more = search->next()) names.push_back(search->found().name);
     return names;
   }
 
@@ -276,17 +277,18 @@ TEST_F(HostFileSystemTest, ReadOnlyAttribute) {
   struct stat st;
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
-  FindRecord rec;
-  ASSERT_TRUE(fs_->findFirst("NOTES.TXT", rec));
-  EXPECT_EQ(rec.attrib, 33);
+  std::unique_ptr<FindSearch> search(fs_->findFirst("NOTES.TXT"));
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->found().attrib, 33);
   EXPECT_EQ(fs_->removeFile("notes.txt"), 75);
 
   // The other bits are accepted and leave the file writable.
   ASSERT_TRUE(fs_->setAttributes("notes.txt", 32 | 4 | 2));
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IWUSR, 0u);
-  ASSERT_TRUE(fs_->findFirst("NOTES.TXT", rec));
-  EXPECT_EQ(rec.attrib, 32);
+  search.reset(fs_->findFirst("NOTES.TXT"));
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->found().attrib, 32);
   EXPECT_EQ(fs_->removeFile("notes.txt"), 0);
 
   EXPECT_FALSE(fs_->setAttributes("notes.txt", 0));
@@ -351,33 +353,65 @@ TEST(DosWildcard, Matches) {
   }
 }
 
-TEST_F(HostFileSystemTest, CopiedRecordGoesOnByItself) {
+TEST_F(HostFileSystemTest, CopiedSearchGoesOnByItself) {
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) writeFile(c_ + "/Work/" + name, "");
-  FindRecord first;
-  ASSERT_TRUE(fs_->findFirst("*.txt", first));
-  EXPECT_STREQ(first.name, "1.txt");
-  FindRecord copy = first;
-  ASSERT_TRUE(fs_->findNext(first));
-  ASSERT_TRUE(fs_->findNext(copy));
-  EXPECT_STREQ(first.name, "2.txt");
-  EXPECT_STREQ(copy.name, "2.txt");
-  ASSERT_TRUE(fs_->findNext(first));
-  ASSERT_TRUE(fs_->findNext(first));
-  EXPECT_STREQ(first.name, "Notes.txt");
-  EXPECT_FALSE(fs_->findNext(first));
-  EXPECT_FALSE(fs_->findNext(first));  // stays ended
-  EXPECT_EQ(fs_->lastError(), 8);
-  ASSERT_TRUE(fs_->findNext(copy));
-  EXPECT_STREQ(copy.name, "3.txt");
+  std::unique_ptr<FindSearch> first(fs_->findFirst("*.txt"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->found().name, "1.txt");
+  std::unique_ptr<FindSearch> copy(first->copy());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(first->next());
+  ASSERT_TRUE(copy->next());
+  EXPECT_STREQ(first->found().name, "2.txt");
+  EXPECT_STREQ(copy->found().name, "2.txt");
+  ASSERT_TRUE(first->next());
+  ASSERT_TRUE(first->next());
+  EXPECT_STREQ(first->found().name, "Notes.txt");
+  EXPECT_FALSE(first->next());
+  EXPECT_FALSE(first->next());  // stays ended
+  ASSERT_TRUE(copy->next());
+  EXPECT_STREQ(copy->found().name, "3.txt");
 
   // The search goes through the folder as it was at findFirst: a file that
   // appears later is not met, one removed meanwhile is passed over.
-  FindRecord second = copy;
+  std::unique_ptr<FindSearch> second(copy->copy());
   writeFile(c_ + "/Work/4.txt", "");
   ASSERT_EQ(std::remove((c_ + "/Work/Notes.txt").c_str()), 0);
-  EXPECT_FALSE(fs_->findNext(copy));
-  EXPECT_FALSE(fs_->findNext(second));
+  EXPECT_FALSE(copy->next());
+  EXPECT_FALSE(second->next());
   EXPECT_EQ(listing("*.txt"), (std::vector<std::string>{"1.txt", "2.txt", "3.txt", "4.txt"}));
+}
+
+// A search begun with a relative pattern stays in the folder it began in
+// when the current directory changes, on its drive or another.
+TEST_F(HostFileSystemTest, SearchStaysInItsFolder) {
+  for (const char* name : {"1.txt", "2.txt"}) writeFile(c_ + "/Work/" + name, "");
+  writeFile(c_ + "/0.txt", "");
+  writeFile(c_ + "/9.txt", "");
+  std::unique_ptr<FindSearch> search(fs_->findFirst("*.txt"));
+  ASSERT_NE(search, nullptr);
+  EXPECT_STREQ(search->found().name, "1.txt");
+  ASSERT_EQ(fs_->changeDir(".."), 0);
+  std::vector<std::string> rest;
+  while (search->next()) rest.push_back(search->found().name);
+  EXPECT_EQ(rest, (std::vector<std::string>{"2.txt", "Notes.txt"}));
+}
+
+// Thousands of names in mixed case, made in a shuffled order, come in
+// ascending order without regard to case.
+TEST_F(HostFileSystemTest, ManyNamesInOrder) {
+  makeDir(c_ + "/Work/Many");
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, i % 3 == 0 ? "F%05d.TXT" : "f%05d.txt", i);
+    names.push_back(name);
+  }
+  std::vector<std::string> shuffled = names;
+  std::mt19937 random(7);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  for (const std::string& name : shuffled) writeFile(c_ + "/Work/Many/" + name, "");
+  EXPECT_EQ(listing("many\\*.*"), names);
 }
 
 TEST_F(HostFileSystemTest, SizeDateAndTimeFromTheFile) {
@@ -405,12 +439,13 @@ TEST_F(HostFileSystemTest, SizeDateAndTimeFromTheFile) {
     struct timeval times[2] = {};
     times[0].tv_sec = times[1].tv_sec = mktime(&tm);
     ASSERT_EQ(utimes(file.c_str(), times), 0);
-    FindRecord rec;
-    ASSERT_TRUE(fs_->findFirst("stamp.*", rec));
-    EXPECT_EQ(rec.size, 1234u);
-    EXPECT_EQ(rec.attrib, 32);
-    EXPECT_EQ(rec.dosDate, s.dosDate) << s.year;
-    EXPECT_EQ(rec.dosTime, s.dosTime) << s.year;
+    std::unique_ptr<FindSearch> search(fs_->findFirst("stamp.*"));
+    ASSERT_NE(search, nullptr);
+    const FoundFile& found = search->found();
+    EXPECT_EQ(found.size, 1234u);
+    EXPECT_EQ(found.attrib, 32);
+    EXPECT_EQ(found.dosDate, s.dosDate) << s.year;
+    EXPECT_EQ(found.dosTime, s.dosTime) << s.year;
   }
 }
 
