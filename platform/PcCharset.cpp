@@ -60,8 +60,10 @@ size_t pcCharUtf8(u8 ch, char* out) {
 }
 
 u8 pcCharOfUnicode(u32 cp) {
-  for (int ch = 1; ch < 256; ++ch)
-    if (kPcGlyphs[ch] == cp) return (u8)ch;
+  // The glyphs of 1 to 31 and 127 belong to control codes (13 is Enter, 26
+  // ends a DOS text file): a character is never turned into one of those.
+  for (int ch = 32; ch < 256; ++ch)
+    if (ch != 127 && kPcGlyphs[ch] == cp) return (u8)ch;
   return 0;
 }
 

@@ -8,8 +8,9 @@ namespace zarn {
 // bytes; byte 0 shows as a blank) and returns its length.
 size_t pcCharUtf8(u8 ch, char* out);
 
-// The other way: the byte (1 to 255) whose glyph is the Unicode character
-// `cp`, 0 when the PC character set has none (byte 0 is no character).
+// The other way: the printable byte (32 to 255 but 127) whose glyph is the
+// Unicode character `cp`, 0 when no printable byte shows it (the glyphs of
+// the control codes are never given back as those codes).
 u8 pcCharOfUnicode(u32 cp);
 
 }  // namespace zarn

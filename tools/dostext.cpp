@@ -66,10 +66,8 @@ bool convert(const std::string& text, const char* name, std::string& out) {
       out += (char)cp;
       continue;
     }
-    // Bytes below 32 show glyphs too, but in a text they are controls (26
-    // ends a DOS text file); 127 is the delete key's code.
     const zarn::u8 pc = zarn::pcCharOfUnicode(cp);
-    if (pc >= 32 && pc != 127) {
+    if (pc != 0) {
       out += (char)pc;
       continue;
     }

@@ -828,8 +828,9 @@ TEST(KeyDecoderTest, TypedUtf8BecomesThePcCharacterSet) {
       {"\xC2\xA0", 255, 2},           // no-break space
       {"\xE2\x96\x91", 176, 3},       // light shade
       {"\xE2\x95\x94", 201, 3},       // double box corner
-      {"\xE2\x8C\x82", 127, 3},       // house
-      {"\xE2\x98\xBA", 1, 3},         // smiling face
+      {"\xE2\x8C\x82", -1, 3},        // house: the glyph of 127, no key
+      {"\xE2\x98\xBA", -1, 3},        // smiling face: the glyph of 1, no key
+      {"\xE2\x99\xAA", -1, 3},        // note: the glyph of 13, never Enter
       {"\xC3\xA9" "a", 130, 2},       // the next key is left alone
       {"\xE2\x82\xAC", -1, 3},        // euro sign: no glyph
       {"\xC3\x80", -1, 2},            // À: no glyph
