@@ -155,6 +155,7 @@ case ${1:-} in
     count() { grep -l -e "$1" ./*.out | wc -l; }
     echo "programs:                          $(ls | wc -l)"
     echo "stop with an error report:         $(count '^|Error running script')"
+    echo "run exec (of anything):            $(count '^|@exec')"
     echo "run a sub-script with exec:        $(grep -l '^|[abc]0\.[0-9]* args' ./*.out | wc -l)"
     echo "run a script that rewrites them:   $(count '^|r wrote\|^|r removes')"
     echo "recursion deeper than 10:          $(awk '/^\|@depth /{d=$2+0; f=FILENAME; if (!(f in lo) || d < lo[f]) lo[f]=d; if (!(f in hi) || d > hi[f]) hi[f]=d}
