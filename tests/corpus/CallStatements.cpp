@@ -63,7 +63,7 @@ void ScriptGenerator::execSite(int only) {
       break;
     }
     case 2:
-      line("if " + e + " " + (c_.percent(50) ? ">" : "<>") + " " + intLiteral());
+      line(join({"if ", e, c_.percent(50) ? " > " : " <> ", intLiteral()}));
       ++body_.depth;
       block(1);
       --body_.depth;
@@ -90,7 +90,7 @@ void ScriptGenerator::execSite(int only) {
         case 1: line(a + "[1][" + e + "] = " + expr(1)); break;
         default: line(a + ".m[" + e + "] = " + expr(1)); break;
       }
-      line("printl(\"" + tag() + "\", " + a + "[1][" + std::to_string(c_.range(-1, 3)) + "], " + a + ".m[3])");
+      line(join({"printl(\"", tag(), "\", ", a, "[1][", std::to_string(c_.range(-1, 3)), "], ", a, ".m[3])"}));
       break;
     }
     case 5: {
@@ -115,7 +115,7 @@ void ScriptGenerator::execSite(int only) {
       counted(w);
       break;
     }
-    case 7: line("printl(\"" + tag() + "\", " + anyArray() + "[" + e + "])"); break;
+    case 7: line(join({"printl(\"", tag(), "\", ", anyArray(), "[", e, "])"})); break;
     default: line("printl(\"" + tag() + "\", " + e + ")"); break;  // 0
   }
 }

@@ -38,8 +38,8 @@ void ScriptGenerator::structures() {
       counted(i);
       break;
     }
-    case 1: line(anyArray() + "[" + index(1) + "]." + member() + " = " + expr(1)); break;
-    case 2: line(anyArray() + "[" + index(1) + "][" + index(1) + "] = " + expr(1)); break;
+    case 1: line(join({anyArray(), "[", index(1), "].", member(), " = ", expr(1)})); break;
+    case 2: line(join({anyArray(), "[", index(1), "][", index(1), "] = ", expr(1)})); break;
     case 3: {
       std::string a = anyArray();
       line(a + "[\"Key\"] = " + expr(1));
@@ -49,7 +49,7 @@ void ScriptGenerator::structures() {
     case 4: {
       std::string a = anyArray(), b = newName("a");
       line(b + " = " + a);
-      line(b + "[" + index(1) + "] = " + expr(1));
+      line(join({b, "[", index(1), "] = ", expr(1)}));
       line("printl(\"" + tag() + "\", " + a + "[1], \" \", " + b + "[1], \" \", " + b + ")");
       body_.arrays.push_back(b);
       break;
@@ -62,7 +62,7 @@ void ScriptGenerator::structures() {
       const SubInfo& s = subs_[c_.pick(records)];
       charge(s.cost + 1);
       std::string q = newName("p");
-      line(q + " = " + s.name + "(" + expr(1) + ", " + expr(1) + ")");
+      line(join({q, " = ", s.name, "(", expr(1), ", ", expr(1), ")"}));
       line("printl(\"" + tag() + "\", " + q + ".x, \",\", " + q + ".y, \",\", " + q + ")");
       body_.records.push_back(q);
       break;

@@ -48,7 +48,7 @@ std::string ScriptGenerator::spelled(const std::string& name) {
 
 std::string ScriptGenerator::expr(int depth) {
   if (depth < kDeepest && c_.percent(7))
-    return comparison(depth + 1) + (c_.percent(50) ? " and " : " or ") + comparison(depth + 1);
+    return join({comparison(depth + 1), c_.percent(50) ? " and " : " or ", comparison(depth + 1)});
   return comparison(depth);
 }
 
@@ -57,11 +57,11 @@ std::string ScriptGenerator::condition(int depth) {
   switch (c_.weighted({50, 20, 10, 8, 6})) {
     case 0: return comparison(depth + 1);  // often a comparison, not always
     case 1:
-      return additive(depth + 1) + " " + kComparisons[c_.below(6)] + " " + additive(depth + 1);
+      return join({additive(depth + 1), " ", kComparisons[c_.below(6)], " ", additive(depth + 1)});
     case 2: return expr(depth + 1);
     case 3: {
       std::string e = execCall(depth + 1);
-      if (!e.empty()) return e + " " + kComparisons[c_.below(6)] + " " + intLiteral();
+      if (!e.empty()) return join({e, " ", kComparisons[c_.below(6)], " ", intLiteral()});
       return comparison(depth + 1);
     }
     default: {
@@ -73,7 +73,7 @@ std::string ScriptGenerator::condition(int depth) {
 
 std::string ScriptGenerator::comparison(int depth) {
   if (c_.percent(15))
-    return additive(depth) + " " + kComparisons[c_.below(6)] + " " + additive(depth);
+    return join({additive(depth), " ", kComparisons[c_.below(6)], " ", additive(depth)});
   return additive(depth);
 }
 
@@ -170,18 +170,18 @@ std::string ScriptGenerator::reference(int depth) {
         }
         break;
       case 2:
-        if (!b.arrays.empty()) return spelled(c_.pick(b.arrays)) + "[" + index(depth + 1) + "]";
+        if (!b.arrays.empty()) return join({spelled(c_.pick(b.arrays)), "[", index(depth + 1), "]"});
         break;
       case 3:
         if (!b.arrays.empty())
-          return c_.pick(b.arrays) + "[" + index(depth + 1) + "]." + c_.pick(kMembers);
+          return join({c_.pick(b.arrays), "[", index(depth + 1), "].", c_.pick(kMembers)});
         break;
       case 4:
         if (!b.arrays.empty())
-          return c_.pick(b.arrays) + "[" + index(depth + 1) + "][" + index(depth + 1) + "]";
+          return join({c_.pick(b.arrays), "[", index(depth + 1), "][", index(depth + 1), "]"});
         break;
       case 5:
-        if (!b.records.empty()) return spelled(c_.pick(b.records)) + "." + c_.pick(kMembers);
+        if (!b.records.empty()) return join({spelled(c_.pick(b.records)), ".", c_.pick(kMembers)});
         break;
       case 6:
         if (!b.pool.empty()) {
@@ -191,7 +191,7 @@ std::string ScriptGenerator::reference(int depth) {
         }
         break;
       case 7:
-        if (!b.names.empty()) return c_.pick(b.names) + "." + c_.pick(kMembers);
+        if (!b.names.empty()) return join({c_.pick(b.names), ".", c_.pick(kMembers)});
         break;
       default:
         return "u" + std::to_string(c_.range(1, 3));  // never assigned: empty
@@ -238,26 +238,25 @@ std::string ScriptGenerator::builtinCall(int depth) {
   switch (c_.below(17)) {
     case 0: return "len(" + expr(d) + ")";
     case 1:
-      return "mid(" + expr(d) + ", " + smallArgument(d) +
-             (c_.percent(60) ? ", " + smallArgument(d) : "") + ")";
-    case 2: return "left(" + expr(d) + ", " + smallArgument(d) + ")";
-    case 3: return "right(" + expr(d) + ", " + smallArgument(d) + ")";
-    case 4: return "instr(" + expr(d) + ", " + expr(d) + ")";
+      return join({"mid(", expr(d), ", ", smallArgument(d), c_.percent(60) ? ", " + smallArgument(d) : "", ")"});
+    case 2: return join({"left(", expr(d), ", ", smallArgument(d), ")"});
+    case 3: return join({"right(", expr(d), ", ", smallArgument(d), ")"});
+    case 4: return join({"instr(", expr(d), ", ", expr(d), ")"});
     case 5: return "asc(" + expr(d) + ")";
     case 6:
       return "chr(" + (c_.percent(80) ? std::to_string(c_.range(33, 126)) : primary(d)) + ")";
     case 7: return "hex(" + expr(d) + ")";
     case 8: return "oct(" + expr(d) + ")";
-    case 9: return spelled("lcase") + "(" + expr(d) + ")";
+    case 9: return join({spelled("lcase"), "(", expr(d), ")"});
     case 10: return "ucase(" + expr(d) + ")";
     case 11:
-      return "pad(" + expr(d) + ", " + bounded(0, 10, d) +
-             (c_.percent(50) ? ", " + std::to_string(c_.range(0, 2)) : "") + ")";
-    case 12: return "isstrtype(" + expr(d) + ", " + std::to_string(c_.range(0, 4)) + ")";
+      return join({"pad(", expr(d), ", ", bounded(0, 10, d),
+                   c_.percent(50) ? ", " + std::to_string(c_.range(0, 2)) : "", ")"});
+    case 12: return join({"isstrtype(", expr(d), ", ", std::to_string(c_.range(0, 4)), ")"});
     case 13: return "ext(" + primary(d) + ")";
-    case 14: return "len(" + expr(d) + " # " + expr(d) + ")";
-    case 15: return "instr(" + textLiteral() + ", " + primary(d) + ")";
-    default: return "mid(" + textLiteral() + ", " + smallArgument(d) + ")";
+    case 14: return join({"len(", expr(d), " # ", expr(d), ")"});
+    case 15: return join({"instr(", textLiteral(), ", ", primary(d), ")"});
+    default: return join({"mid(", textLiteral(), ", ", smallArgument(d), ")"});
   }
 }
 
@@ -312,7 +311,7 @@ std::string ScriptGenerator::execCall(int depth, int only) {
     case 1: return "exec(\"" + f + " 3 abc\")";
     case 2: return "exec(\"" + f + " \" # " + primary(depth + 1) + ")";
     case 3:
-      return "exec(\"" + f + " \" # " + primary(depth + 1) + " # \" \" # " + primary(depth + 1) + ")";
+      return join({"exec(\"", f, " \" # ", primary(depth + 1), " # \" \" # ", primary(depth + 1), ")"});
     default: return "exec(\"" + f + " \" # " + primary(depth + 1) + " # \" x\")";
   }
 }

@@ -46,17 +46,17 @@ void ScriptGenerator::fault() {
 std::string ScriptGenerator::faultLine() {
   std::string v = newName("v");
   switch (c_.below(30)) {
-    case 0: return v + " = (" + expr(1) + " + (" + primary(1) + " * ))";
-    case 1: return v + " = mid(" + expr(1) + ", , " + primary(1) + ")";
-    case 2: return v + " = " + anyArray() + "[" + expr(1);
-    case 3: return "printl(\"" + tag() + "\" " + primary(1) + ")";
-    case 4: return v + " = " + primary(1) + " < " + primary(1) + " < " + primary(1);
+    case 0: return join({v, " = (", expr(1), " + (", primary(1), " * ))"});
+    case 1: return join({v, " = mid(", expr(1), ", , ", primary(1), ")"});
+    case 2: return join({v, " = ", anyArray(), "[", expr(1)});
+    case 3: return join({"printl(\"", tag(), "\" ", primary(1), ")"});
+    case 4: return join({v, " = ", primary(1), " < ", primary(1), " < ", primary(1)});
     case 5: return v + " = 2 - - " + primary(1);
     case 6: return "if " + primary(1) + " then " + v + " = 1";
     case 7: return v + " = " + expr(1) + " zz";
     case 8: return "3 = " + v;
     case 9: return v + " = a..b";
-    case 10: return "len(" + expr(1) + ", " + expr(1) + ")";
+    case 10: return join({"len(", expr(1), ", ", expr(1), ")"});
     case 11: return v + " = mid(" + expr(1) + ")";
     case 12: return "printl()";
     case 13: {
@@ -74,7 +74,7 @@ std::string ScriptGenerator::faultLine() {
     case 16: return v + " = " + primary(1) + " % \"\"";
     case 17: return v + " = 7 % 0.5";
     case 18:
-      if (!consts_.empty()) return spelled(c_.pick(consts_)) + " = " + expr(1);
+      if (!consts_.empty()) return join({spelled(c_.pick(consts_)), " = ", expr(1)});
       return "zscenv = " + expr(1);
     case 19: return "goto nowhere";
     case 20:
@@ -94,7 +94,7 @@ std::string ScriptGenerator::faultLine() {
     case 24: return "exec(\"" + stem_ + "Z.ZSC " + primary(1) + "\")";
     case 25: {
       static const char* const kKeywords[] = {"next", "to", "end", "then", "wend"};
-      return std::string(kKeywords[c_.below(5)]) + " = " + expr(1);
+      return join({kKeywords[c_.below(5)], " = ", expr(1)});
     }
     case 26: return v + " = len(" + expr(1) + ")[1]";
     case 27: return v + " =";
@@ -103,7 +103,7 @@ std::string ScriptGenerator::faultLine() {
                                           "for i = 1 to", "for i[1] = 1 to 2"};
       return kFors[c_.below(5)];
     }
-    default: return "if " + primary(1) + " " + primary(1);
+    default: return join({"if ", primary(1), " ", primary(1)});
   }
 }
 
@@ -126,7 +126,7 @@ void ScriptGenerator::badEnding() {
       break;
     }
     default:
-      line("for " + newName("i") + " = 1 to " + bounded(0, 1, 1));
+      line(join({"for ", newName("i"), " = 1 to ", bounded(0, 1, 1)}));
       line("  return " + expr(1));
       break;
   }

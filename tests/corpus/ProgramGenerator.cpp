@@ -59,7 +59,7 @@ Program generateProgram(Choices& c, const std::string& stem, bool probes) {
   plan.scripts.push_back({stem + ".ZSC", 0, false});
   int subScripts = (int)c.weighted({35, 40, 20, 5});
   for (int k = 0; k < subScripts; ++k) plan.scripts.push_back({stem + char('A' + k) + ".ZSC", 0, false});
-  bool rewrites = c.percent(15);
+  bool rewrites = c.percent(20);
   if (rewrites) plan.scripts.push_back({stem + "R.ZSC", 150, true});
   if (c.percent(35))
     plan.errorScript = subScripts == 0 || c.percent(55) ? 0 : c.range(1, subScripts);

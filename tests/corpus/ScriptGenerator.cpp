@@ -69,7 +69,7 @@ void ScriptGenerator::writeRecursiveBody(const SubInfo& sub) {
     line("  return " + d + (rest.empty() ? "" : " # " + rest));
     line("end if");
     static const char* const kJoin[] = {" + ", " # ", " - "};
-    line("return " + again(d + " - 1") + kJoin[c_.below(3)] + again(d + " - 2"));
+    line(join({"return ", again(d + " - 1"), kJoin[c_.below(3)], again(d + " - 2")}));
     charge(4);
     return;
   }
@@ -85,7 +85,7 @@ void ScriptGenerator::writeRecursiveBody(const SubInfo& sub) {
   line(v + " = " + again(d + " - 1"));
   if (c_.percent(40)) line("printl(\"" + tag() + "\", " + d + ", \" \", " + v + ")");
   static const char* const kJoin[] = {" + ", " # ", " * ", " - "};
-  line("return " + v + kJoin[c_.below(4)] + primary(1));
+  line(join({"return ", v, kJoin[c_.below(4)], primary(1)}));
   charge(6);
 }
 

@@ -3,6 +3,7 @@
 // Expressions.cpp, Statements.cpp, DataStatements.cpp, CallStatements.cpp
 // and Faults.cpp.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,11 @@ class ExecContext {
 };
 
 // Script text helpers (ScriptText.cpp).
+// The pieces one after the other. The elements of a braced list are
+// evaluated from left to right, the operands of + in an order the compiler
+// chooses: pieces that take decisions go through join, so that every
+// compiler takes them in the same order and makes the same program.
+std::string join(std::initializer_list<std::string> pieces);
 // The text as a string literal of the language, quotes included.
 std::string quoted(const std::string& text);
 // The script with every small letter inside its string literals moved one

@@ -4,6 +4,12 @@
 
 namespace zarn::corpus {
 
+std::string join(std::initializer_list<std::string> pieces) {
+  std::string s;
+  for (const std::string& p : pieces) s += p;
+  return s;
+}
+
 std::string quoted(const std::string& text) {
   std::string s = "\"";
   for (char ch : text) {

@@ -120,13 +120,13 @@ std::string ScriptGenerator::target() {
     case 2:
       if (!globals_.empty()) return spelled(c_.pick(globals_));
       return newName("v");
-    case 3: return anyArray() + "[" + index(1) + "]";
-    case 4: return anyRecord() + "." + member();
+    case 3: return join({anyArray(), "[", index(1), "]"});
+    case 4: return join({anyRecord(), ".", member()});
     case 5:
       if (!body_.pool.empty()) return body_.pool + "[" + index(1) + "]";
       return newName("v");
-    case 6: return anyArray() + "[" + index(1) + "]." + member();
-    default: return anyArray() + "[" + index(1) + "][" + index(1) + "]";
+    case 6: return join({anyArray(), "[", index(1), "].", member()});
+    default: return join({anyArray(), "[", index(1), "][", index(1), "]"});
   }
 }
 
@@ -136,7 +136,7 @@ void ScriptGenerator::assignment() {
     // An update: the same variable on both sides, a different type each turn.
     std::string n = c_.pick(body_.names);
     static const char* const kOps[] = {" + ", " # ", " - ", " * ", " & "};
-    line(n + " = " + spelled(n) + kOps[c_.below(5)] + primary(1));
+    line(join({n, " = ", spelled(n), kOps[c_.below(5)], primary(1)}));
     return;
   }
   std::string value = expr(0);
@@ -151,7 +151,7 @@ void ScriptGenerator::printLine() {
     line("printl(\"" + tag() + "\", arg(0))");
     return;
   }
-  std::string s = (c_.percent(8) ? "print(\"" : "printl(\"") + tag() + "\"";
+  std::string s = join({c_.percent(8) ? "print(\"" : "printl(\"", tag(), "\""});
   int items = 1 + (int)c_.weighted({45, 40, 15});
   for (int i = 0; i < items; ++i) s += (i ? ", \" \", " : ", ") + expr(0);
   line(s + ")");
@@ -160,14 +160,14 @@ void ScriptGenerator::printLine() {
 void ScriptGenerator::ifBlock() {
   if (!affordable(3)) return assignment();
   charge(1);
-  line("if " + condition(0) + (c_.percent(30) ? " then" : ""));
+  line(join({"if ", condition(0), c_.percent(30) ? " then" : ""}));
   ++body_.depth;
   block(c_.range(1, 3));
   --body_.depth;
   int others = (int)c_.weighted({60, 30, 10});
   for (int i = 0; i < others; ++i) {
     charge(1);
-    line((c_.percent(90) ? "elseif " : "ELSEIF ") + condition(0) + (c_.percent(20) ? " then" : ""));
+    line(join({c_.percent(90) ? "elseif " : "ELSEIF ", condition(0), c_.percent(20) ? " then" : ""}));
     ++body_.depth;
     block(c_.range(1, 2));
     --body_.depth;
@@ -353,7 +353,7 @@ void ScriptGenerator::placeLabels(bool all) {
     labels_.push_back({body_.sub, label});
     if (c_.percent(25)) {
       // Runs only when reached from above.
-      line(label + ": printl(\"" + tag() + "\", " + primary(1) + ")");
+      line(join({label, ": printl(\"", tag(), "\", ", primary(1), ")"}));
       charge(1);
     } else {
       lines_.push_back((c_.percent(50) ? "" : "  ") + label + ":");

@@ -109,6 +109,7 @@ case ${1:-} in
     first=${5:-1}; bundles=${6:-10}; per=${7:-300}
     rejects=${REJECTS:-/tmp/corpus-rejects/list}
     mkdir -p "$(dirname "$rejects")"; : > "$rejects"
+    rm -rf "$(dirname "$rejects")"/P[0-9][0-9][0-9][0-9][0-9]  # the folders of an earlier list
     rm -f "$here"/bundles/*.bundle
     export -f run_alone judge
     for ((b = 0; b < bundles; b++)); do

@@ -9,6 +9,8 @@
 //                                       transcript of a shell run in DIR
 //   zcorpus fill BUNDLE OUTPUTS         prints the bundle with the output of each program from
 //                                       OUTPUTS/ID.out; programs without one are left out
+//   zcorpus same BUNDLE...              whether the generator still makes the programs of the
+//                                       bundles from their seeds, on this build's compiler too
 //   zcorpus split BUNDLE TRANSCRIPT DIR OUTPUTS  writes the output of every program to OUTPUTS/ID.out
 //   zcorpus check BUNDLE TRANSCRIPT DIR compares the outputs in the transcript of a shell run of
 //                                       all the programs in DIR with the recorded ones; reports
@@ -29,7 +31,7 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: zcorpus generate FIRST COUNT | probes BUNDLE | extract BUNDLE DIR [ID] |\n"
+               "usage: zcorpus generate FIRST COUNT | probes BUNDLE | same BUNDLE... | extract BUNDLE DIR [ID] |\n"
                "       cut BUNDLE TRANSCRIPT DIR ID | split BUNDLE TRANSCRIPT DIR OUTPUTS |\n"
                "       fill BUNDLE OUTPUTS | check BUNDLE TRANSCRIPT DIR\n");
   return 2;
@@ -77,16 +79,46 @@ int generate(long first, long count) {
   return 0;
 }
 
+// The seed a program is named after, or -1.
+long seedOf(const BundleEntry& e) {
+  long seed = e.id.size() > 1 ? std::atol(e.id.c_str() + 1) : -1;
+  if (seed >= 0 && stemOf(seed) == e.id) return seed;
+  std::fprintf(stderr, "zcorpus: %s is not named after a seed\n", e.id.c_str());
+  return -1;
+}
+
 int probes(const std::vector<BundleEntry>& entries) {
   for (const BundleEntry& e : entries) {
-    long seed = e.id.size() > 1 ? std::atol(e.id.c_str() + 1) : 0;
-    if (stemOf(seed) != e.id) {
-      std::fprintf(stderr, "zcorpus: %s is not named after a seed\n", e.id.c_str());
-      return 1;
-    }
+    long seed = seedOf(e);
+    if (seed < 0) return 1;
     writeGenerated(seed, true);
   }
   return 0;
+}
+
+int same(int count, char** paths) {
+  int differ = 0, programs = 0;
+  for (int i = 0; i < count; ++i) {
+    std::vector<BundleEntry> entries;
+    if (!load(paths[i], entries)) return 2;
+    for (const BundleEntry& e : entries) {
+      ++programs;
+      long seed = seedOf(e);
+      SeededChoices choices((uint64_t)(seed < 0 ? 0 : seed));
+      BundleEntry made;
+      made.id = e.id;
+      made.program = generateProgram(choices, e.id);
+      BundleEntry kept = e;
+      kept.recorded = false;
+      if (seed >= 0 && formatEntry(made) == formatEntry(kept)) continue;
+      if (++differ <= 3)
+        std::printf("%s: the generator makes another program now:\n%s", e.id.c_str(),
+                    lineDiff(formatEntry(kept), formatEntry(made)).c_str());
+    }
+  }
+  std::printf("%d programs, %d made otherwise%s\n", programs, differ,
+              differ ? " (after a change of the generator, record the corpus again)" : "");
+  return differ ? 1 : 0;
 }
 
 int extract(const std::vector<BundleEntry>& entries, const char* dir, const char* id) {
@@ -173,6 +205,7 @@ int main(int argc, char** argv) {
     if (first < 0 || count < 0 || first > 99999 - count) return usage();
     return generate(first, count);
   }
+  if (mode == "same" && argc >= 3) return same(argc - 2, argv + 2);
   std::vector<BundleEntry> entries;
   if (argc < 3 || !load(argv[2], entries)) return argc < 3 ? usage() : 2;
   if (mode == "extract" && (argc == 4 || argc == 5)) return extract(entries, argv[3], argc == 5 ? argv[4] : nullptr);
