@@ -19,7 +19,8 @@ DOS_BUILD  ?= build-dos
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake -S . --log-level=WARNING -B
 
-.PHONY: all build run test dos dos-dist dos-test-programs test-dos test-freedos test-sanitize sanitize-build install fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all build run test test-build dos dos-dist dos-test-programs test-dos test-freedos test-sanitize sanitize-build \
+	install fuzz fuzz-smoke fuzz-build bench corpus-record corpus-stats clean
 
 all: build
 
@@ -32,10 +33,12 @@ run:
 	@cmake --build $(BUILD) -j $(JOBS) --target zarn
 	@$(abspath $(BUILD))/zarn
 
-test:
+test: test-build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-build:
 	@$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -60,6 +63,14 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -R '^fuzz\.'
 	bash tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) 60
+
+# The regression corpus (tests/corpus/README.md): record the bundles again
+# from the current build, or count what their programs exercise.
+corpus-record: test-build sanitize-build
+	JOBS=$(JOBS) bash tests/corpus/corpus.sh record $(BUILD)/tests/corpus/zcorpus $(BUILD)/zarn $(ASAN_BUILD)/zarn
+
+corpus-stats: test-build
+	bash tests/corpus/corpus.sh stats $(BUILD)/tests/corpus/zcorpus $(BUILD)/zarn tests/corpus/bundles/*.bundle
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DOS_BUILD)
