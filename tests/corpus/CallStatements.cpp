@@ -41,7 +41,7 @@ void ScriptGenerator::callStatement() {
 void ScriptGenerator::execSite(int only) {
   charge(1);
   const uint32_t nest = body_.depth < kDeepestBlock ? 1 : 0;
-  // 7 reads an element whose index runs exec (a fault of the current build).
+  // 7 reads an element whose index runs exec.
   int form = (int)c_.weighted({25, 12, 14 * nest, 12 * nest, 10, 10, 10 * nest, only < 0 ? 3u : 0u});
   long turns = form == 6 ? 3 : 1;
   static const char* const kContexts[] = {"statement", "statement", "condition", "limit",
@@ -72,13 +72,7 @@ void ScriptGenerator::execSite(int only) {
     case 3: {
       std::string i = newName("i");
       line("for " + i + " = 1 to (" + e + " % 2 + 2)");
-      body_.loops.push_back({true, i, ++loopIds_});
-      body_.mult *= 3;
-      ++body_.depth;
-      block(1);
-      --body_.depth;
-      body_.mult /= 3;
-      body_.loops.pop_back();
+      loopBlock(true, i, 3, 1);
       line("next");
       counted(i);
       break;
@@ -104,13 +98,7 @@ void ScriptGenerator::execSite(int only) {
       line(w + " = 0");
       line("while " + w + " < 2 and (" + e + ")");
       line("  " + w + " = " + w + " + 1");
-      body_.loops.push_back({false, w, ++loopIds_});
-      body_.mult *= 3;
-      ++body_.depth;
-      block(1);
-      --body_.depth;
-      body_.mult /= 3;
-      body_.loops.pop_back();
+      loopBlock(false, w, 3, 1);
       line("wend");
       counted(w);
       break;

@@ -109,6 +109,7 @@ class ScriptGenerator {
 
   // Statements.cpp, DataStatements.cpp, CallStatements.cpp
   void block(int count);
+  void loopBlock(bool isFor, const std::string& counter, long turns, int count);
   void statement();
   void assignment();
   void printLine();

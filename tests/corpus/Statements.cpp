@@ -74,6 +74,18 @@ void ScriptGenerator::block(int count) {
   for (int i = 0; i < count; ++i) statement();
 }
 
+// The body of a loop of `turns` turns: `count` statements one block deeper,
+// with the loop open for them.
+void ScriptGenerator::loopBlock(bool isFor, const std::string& counter, long turns, int count) {
+  body_.loops.push_back({isFor, counter, ++loopIds_});
+  body_.mult *= turns;
+  ++body_.depth;
+  block(count);
+  --body_.depth;
+  body_.mult /= turns;
+  body_.loops.pop_back();
+}
+
 void ScriptGenerator::statement() {
   if (!body_.pendingLabels.empty() && c_.percent(15)) placeLabels(false);
   if (body_.errorHere && !errorPlaced_ && c_.percent(6)) {
@@ -224,13 +236,7 @@ void ScriptGenerator::forLoop() {
     }
   }
   line("for " + spelled(counter) + " = " + start + " to " + limit);
-  body_.loops.push_back({true, counter, ++loopIds_});
-  body_.mult *= turns;
-  ++body_.depth;
-  block(c_.range(1, 4));
-  --body_.depth;
-  body_.mult /= turns;
-  body_.loops.pop_back();
+  loopBlock(true, counter, turns, c_.range(1, 4));
   line(c_.percent(95) ? "next" : "NEXT");
   if (!body_.pendingLabels.empty() && c_.percent(40)) placeLabels(false);
   counted(counter);
