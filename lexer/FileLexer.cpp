@@ -34,6 +34,10 @@ void FileLexer::adopt(u8* data, size_t size) {
   if (hashBangLine_) dropHashBangLine();
   pos_ = 0;
   cacheSlots_ = size_ + 1;
+  // FNV-1a over the bytes.
+  u64 h = 14695981039346656037ull;
+  for (size_t i = 0; i < size_; ++i) h = (h ^ data_[i]) * 1099511628211ull;
+  digest_ = h ^ (u64)size_;
 }
 
 // The text of the line goes, its line feed stays. Every open of the file

@@ -25,6 +25,9 @@ class Lexer : public HeapObject {
   virtual bool tell(SourcePosition& pos) = 0;
   virtual bool seek(const SourcePosition& pos) = 0;
   virtual i16 getChar() = 0;  // 0..255, or -1 at the end
+  // A digest of the text opened last: equal digests, equal texts (the
+  // reader's own positions stay valid across a reopening).
+  virtual u64 contentDigest() const { return 0; }
 
   // Scans the next token (or takes it from the token cache) and returns
   // its code. The cache hit is kept inline: it is the common case.
