@@ -931,7 +931,7 @@ i32 CompileEntry(Interpreter& in, Code& code, Subroutine& sub, const SourcePosit
   // Out of memory: the script stops here, with the code as it is.
   if (!c.ok()) return -1;
   if (c.registers() > sub.registerCount) sub.registerCount = c.registers();
-  return mode == kStatements ? code.entryAt(pos, mode) : start;
+  return start;
 }
 
 i32 CompileInitialiser(Interpreter& in, Code& code, i16& registers, bool reference) {

@@ -372,6 +372,7 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
         code_ = frame_->code;
         pc_ = frame_->pc;
         base_ = frame_->registerBase;
+        in_.statementLine = frame_->line;
         refresh();
         break;
       }
@@ -467,8 +468,14 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
           if (round) {
             at = entry(body, kStatements);
             if (at >= 0) {
+              // The loop goes on in the new code, with a record there.
+              const i32 skip = code_->targets.add(Target{body, kScanForEnd, kAfterToken, -1});
+              const i32 done = code_->targets.add(Target{body, kScanForEnd, kStatements, -1});
+              const i32 record = skip < 0 || done < 0 ? -1 : code_->loops.add(LoopRecord{body, skip, done});
+              if (record < 0) return outOfMemory(in_);
               f->code = code_;
               f->pc = at;
+              f->record = record;
             }
           } else {
             PopLoop(in_);
@@ -704,6 +711,7 @@ int Run::callScript(Subroutine& callee, u32 argBase, u32 dest) {
   // The caller goes on here when the call returns.
   frame_->pc = pc_;
   frame_->code = code_;
+  frame_->line = in_.statementLine;
   f->registerBase = base_ + (u32)sub_->registerCount;
   in_.callStack.append(f);
   ++m_.depth;

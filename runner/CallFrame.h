@@ -38,6 +38,7 @@ class CallFrame : public ListNode {
   i32 pc = 0;
   u32 registerBase = 0;
   u32 returnRegister = 0;
+  i16 line = 0;  // the line of the statement that waits for the call
 
   Variable* slot(i32 i) const { return (u32)i < (u32)slotCount ? slots[i] : nullptr; }
   // The variable of slot i, made empty when missing; null when memory runs

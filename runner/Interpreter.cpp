@@ -34,7 +34,13 @@ Interpreter::Interpreter() {
   exitRequested = 0;
 }
 
-Interpreter::~Interpreter() { delete machine; }
+Interpreter::~Interpreter() {
+  // Loops first: a FOR frame watches its counter, a local of a call frame,
+  // and may alias it in a register of the machine.
+  loopStack.clear();
+  callStack.clear();
+  delete machine;
+}
 
 const BuiltinEntry* Interpreter::findBuiltin(const char* name) { return findBuiltinEntry(name); }
 
