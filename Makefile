@@ -108,6 +108,12 @@ test-freedos: dos-test-programs
 	JOBS=$(JOBS) bash tests/dos/run_freedos.sh "$(DOSREAL)" "$(FREEDOS)" $(DOS_BUILD)/freedos "$(FREEDOS_CONFIGS)" \
 	  $(DOS_TEST_PROGRAMS)
 
-# Times ZARN against the shells and interpreters people would pick instead.
+# Times ZARN against the shells and interpreters people would pick instead,
+# and ZARN.EXE under DOSBox against the host build (BENCH_DOS=0 leaves that
+# out, and the DOS build with it).
+BENCH_DOS ?= 1
 bench: build
-	bash bench/run.sh $(BUILD)/zarn
+ifneq ($(BENCH_DOS),0)
+	-@$(MAKE) dos && nasm -f bin tests/dos/CHILD.ASM -o $(DOS_BUILD)/CHILD.COM
+endif
+	BENCH_DOS=$(BENCH_DOS) bash bench/run.sh $(BUILD)/zarn $(DOS_BUILD)
