@@ -117,8 +117,8 @@ bool NameCompletion::find(const u8* line, size_t n) {
     return false;
   }
   char pattern[sizeof folder_ + 4];
-  std::strcpy(pattern, folder_);
-  std::strcat(pattern, "*.*");
+  std::memcpy(pattern, folder_, folderEnd);
+  std::memcpy(pattern + folderEnd, "*.*", 4);
   FindSearch* search = fileSystem().findFirst(pattern, FindEntries::FilesAndFolders);
   bool complete = search != nullptr || fileSystem().lastError() != kSystemErrorNoMemory;
   if (search) {
