@@ -138,9 +138,10 @@ for session in "$here"/sessions/*.in; do
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"
 done
 # Screens: ZARN.EXE on a cleared PC screen with keys from the BIOS (put
-# there by KEYS.COM: NAME.keys, '~' for Enter), with NAME.zsc when there is
-# one; SCRDUMP.COM, run by the script or from the prompt, writes the screen
-# to SCREEN.DAT, compared as text and attributes with NAME.screen.
+# there by KEYS.COM: NAME.keys, '~' for Enter), with NAME.zsc and the files
+# of the folder screens/NAME when there are; SCRDUMP.COM, run by a script or
+# from the prompt, writes the screen to SCREEN.DAT, compared as text and
+# attributes with NAME.screen, or to Sn.DAT, compared with NAME.n.screen.
 i=0
 declare -a screens
 for keys in "$here"/screens/*.keys; do
@@ -149,6 +150,7 @@ for keys in "$here"/screens/*.keys; do
   name=$(basename "$keys" .keys)
   mkdir -p "$work/c/$id"
   [ -f "${keys%.keys}.zsc" ] && cp "${keys%.keys}.zsc" "$work/c/$id/$(short_name "$name.zsc")"
+  [ -d "${keys%.keys}" ] && cp -r "${keys%.keys}"/* "$work/c/$id/"
   cp "$dumper" "$work/c/$id/SCRDUMP.COM"
   screens[$i]=$name
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
@@ -295,16 +297,25 @@ PY
 }
 for k in $(seq 1 ${#screens[@]}); do
   name=${screens[$k]}; id=$(printf 'R%02d' $k)
-  dat=$work/c/$id/SCREEN.DAT
-  if [ ! -f "$dat" ]; then echo "FAIL screen $name: no screen written"; fail=$((fail + 1)); continue; fi
-  render_screen "$dat" > "$work/actual.$name.screen"
-  if cmp -s "$work/actual.$name.screen" "$here/screens/$name.screen"; then
-    echo "pass screen $name"; pass=$((pass + 1))
-  else
-    echo "FAIL screen $name: the screen differs from tests/dos/screens/$name.screen:"
-    diff "$here/screens/$name.screen" "$work/actual.$name.screen" | head -20
-    fail=$((fail + 1))
-  fi
+  compared=0
+  for expected in "$here/screens/$name".screen "$here/screens/$name".*.screen; do
+    [ -f "$expected" ] || continue
+    compared=$((compared + 1))
+    step=${expected#"$here/screens/$name"}; step=${step%.screen}; step=${step#.}
+    label="screen $name${step:+ $step}"
+    dat=$work/c/$id/SCREEN.DAT
+    [ -n "$step" ] && dat=$work/c/$id/S$step.DAT
+    if [ ! -f "$dat" ]; then echo "FAIL $label: no screen written"; fail=$((fail + 1)); continue; fi
+    render_screen "$dat" > "$work/actual.$name${step:+.$step}.screen"
+    if cmp -s "$work/actual.$name${step:+.$step}.screen" "$expected"; then
+      echo "pass $label"; pass=$((pass + 1))
+    else
+      echo "FAIL $label: the screen differs from ${expected#"$top"/}:"
+      diff "$expected" "$work/actual.$name${step:+.$step}.screen" | head -20
+      fail=$((fail + 1))
+    fi
+  done
+  if [ $compared -eq 0 ]; then echo "FAIL screen $name: no NAME.screen or NAME.n.screen to compare"; fail=$((fail + 1)); fi
 done
 
 printf '%d passed, %d failed (one DOSBox session of %s s, and short ones for the refusal and the machines)\n' $pass $fail \
