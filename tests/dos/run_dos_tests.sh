@@ -52,7 +52,8 @@ cp "$exe" "$work/d/ZARN.EXE"
 cp "$keyer" "$work/d/KEYS.COM"
 cp "$prober" "$work/d/FAULT.EXE"
 bat=$work/d/ALL.BAT
-printf '@echo off\r\nZ:\\MEM.COM > D:\\MEMSTART.TXT\r\n' > "$bat"
+cp "$(dirname "$child")/XMSFREE.COM" "$work/d/XMSFREE.COM"
+printf '@echo off\r\nZ:\\MEM.COM > D:\\MEMSTART.TXT\r\nD:\\XMSFREE.COM > D:\\XMSSTART.TXT\r\n' > "$bat"
 for kind in d u; do
   printf 'D:\\FAULT.EXE %s > D:\\FAULT%s.TXT\r\nif errorlevel 255 echo exit code 255>> D:\\FAULT%s.TXT\r\n' $kind ${kind^^} ${kind^^} >> "$bat"
 done
@@ -92,9 +93,11 @@ expected_for() {
   else printf '%s' "$1"; fi
 }
 
-# mem_lines START.TXT < OUTPUT > OUTPUT: each MEM report in a session's output
-# (what follows a command line >Z:\MEM.COM up to the next prompt) becomes
-# one line, the free conventional memory it shows against START.TXT's.
+# mem_lines MEMSTART.TXT XMSSTART.TXT < OUTPUT > OUTPUT: each MEM report in a
+# session's output (what follows a command line >Z:\MEM.COM up to the next
+# prompt) becomes one line, the free conventional memory it shows against
+# MEMSTART.TXT's; each report of XMSFREE.COM becomes the megabytes (rounded
+# up) by which the largest free XMS block is smaller than XMSSTART.TXT's.
 mem_lines() {
   python3 -c '
 import re, sys
@@ -102,10 +105,16 @@ def free_kb(text):
     m = re.search(r"(\d+) Kb free conventional memory", text) or \
         re.search(r"^Conventional +[\d,]+K +[\d,]+K +([\d,]+)K", text, re.M)
     return int(m.group(1).replace(",", "")) if m else None
-try:
-    start = free_kb(open(sys.argv[1], encoding="latin-1").read())
-except OSError:
-    start = None
+def read(path):
+    try:
+        return open(path, encoding="latin-1").read()
+    except OSError:
+        return ""
+start = free_kb(read(sys.argv[1]))
+def xms_kb(text):
+    m = re.search(r"XMSFREE (\d+) KB", text)
+    return int(m.group(1)) if m else None
+xms_start = xms_kb(read(sys.argv[2]))
 text = sys.stdin.buffer.read().decode("latin-1")
 def shorten(m):
     kb = free_kb(m.group(2))
@@ -113,8 +122,15 @@ def shorten(m):
         return m.group(0)
     return m.group(1) + "MEM: %d KB less free conventional memory than before ZARN\r\n" % (start - kb)
 text = re.sub(r"(>Z:\\MEM\.COM\n)(.*?)(?=\n>|\Z)", shorten, text, flags=re.S)
+def shorten_xms(m):
+    kb = xms_kb(m.group(2))
+    if kb is None or xms_start is None:
+        return m.group(0)
+    less = max(0, xms_start - kb)
+    return m.group(1) + "XMSFREE: %d MB or less below the largest block free before ZARN\r\n" % ((less + 1023) // 1024)
+text = re.sub(r"(>XMSFREE\n)(.*?)(?=\n>|\Z)", shorten_xms, text, flags=re.S)
 sys.stdout.buffer.write(text.encode("latin-1"))
-' "$1"
+' "$1" "$2"
 }
 
 # Script tests: the script and what its setup makes, the command line typed.
@@ -176,7 +192,7 @@ for session in "$here"/sessions/*.in; do
   name=$(basename "$session" .in)
   mkdir -p "$work/c/$id"
   cp "$child" "$work/c/$id/CHILD.COM"
-  for program in BIG QUIET BREAKKEY; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
+  for program in BIG QUIET BREAKKEY XMSFREE; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
   [ -d "${session%.in}" ] && cp "${session%.in}"/* "$work/c/$id/"
   cp "$session" "$work/input"
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"
@@ -224,19 +240,19 @@ for conf in "$here"/machines/*.conf; do
   mkdir -p "$work/m$m"
   cp "$exe" "$work/m$m/ZARN.EXE"
   cp "$child" "$work/m$m/CHILD.COM"
-  for program in BIG QUIET EXTMEM; do cp "$(dirname "$child")/$program.COM" "$work/m$m/"; done
+  for program in BIG QUIET EXTMEM XMSFREE; do cp "$(dirname "$child")/$program.COM" "$work/m$m/"; done
   [ -d "${conf%.conf}" ] && cp "${conf%.conf}"/* "$work/m$m/"
   cp "${conf%.conf}.in" "$work/m$m/IN.TXT"
   machine_env=()
   grep -qi '^ *xms *= *false' "$conf" && read -r -a machine_env <<< "${DOS_TESTS_NOXMS_ENV:-}"
   env "${machine_env[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$conf" \
-    -c "mount c $work/m$m" -c "c:" -c "Z:\\MEM.COM > MEMSTART.TXT" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
+    -c "mount c $work/m$m" -c "c:" -c "Z:\\MEM.COM > MEMSTART.TXT" -c "XMSFREE.COM > XMSSTART.TXT" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
 done
 
 pass=0; fail=0
 for k in $(seq 1 $m); do
   name=${machines[$k]}
-  tail -n +3 "$work/m$k/OUT.TXT" 2>/dev/null | mem_lines "$work/m$k/MEMSTART.TXT" > "$work/actual.machine.$name"
+  tail -n +3 "$work/m$k/OUT.TXT" 2>/dev/null | mem_lines "$work/m$k/MEMSTART.TXT" "$work/m$k/XMSSTART.TXT" > "$work/actual.machine.$name"
   expected=$(expected_for "$here/machines/$name.out")
   if cmp -s "$work/actual.machine.$name" "$expected"; then
     echo "pass machine $name"; pass=$((pass + 1))
@@ -296,7 +312,7 @@ for k in $(seq 1 $n); do
   case $kind in
     script) tail -n +5 "$raw" | head -c -2 > "$work/actual" ;;
     example|package) tail -n +3 "$raw" > "$work/actual" ;;
-    session) tail -n +3 "$raw" | mem_lines "$work/d/MEMSTART.TXT" > "$work/actual" ;;
+    session) tail -n +3 "$raw" | mem_lines "$work/d/MEMSTART.TXT" "$work/d/XMSSTART.TXT" > "$work/actual" ;;
   esac
   if [ "$kind" != script ] && [ "$kind" != session ] && grep -a -q "Error running script" "$raw"; then
     echo "FAIL $label: the example stopped with an error"; fail=$((fail + 1)); continue
