@@ -93,11 +93,10 @@ expected_for() {
   else printf '%s' "$1"; fi
 }
 
-# mem_lines MEMSTART.TXT XMSSTART.TXT < OUTPUT > OUTPUT: each MEM report in a
-# session's output (what follows a command line >Z:\MEM.COM up to the next
-# prompt) becomes one line, the free conventional memory it shows against
-# MEMSTART.TXT's; each report of XMSFREE.COM becomes the megabytes (rounded
-# up) by which the largest free XMS block is smaller than XMSSTART.TXT's.
+# mem_lines MEMSTART.TXT < OUTPUT > OUTPUT: each MEM report in a session's
+# output (what follows a command line >Z:\MEM.COM up to the next prompt)
+# becomes one line, the free conventional memory it shows against
+# MEMSTART.TXT's.
 mem_lines() {
   python3 -c '
 import re, sys
@@ -111,10 +110,6 @@ def read(path):
     except OSError:
         return ""
 start = free_kb(read(sys.argv[1]))
-def xms_kb(text):
-    m = re.search(r"XMSFREE (\d+) KB", text)
-    return int(m.group(1)) if m else None
-xms_start = xms_kb(read(sys.argv[2]))
 text = sys.stdin.buffer.read().decode("latin-1")
 def shorten(m):
     kb = free_kb(m.group(2))
@@ -122,15 +117,8 @@ def shorten(m):
         return m.group(0)
     return m.group(1) + "MEM: %d KB less free conventional memory than before ZARN\r\n" % (start - kb)
 text = re.sub(r"(>Z:\\MEM\.COM\n)(.*?)(?=\n>|\Z)", shorten, text, flags=re.S)
-def shorten_xms(m):
-    kb = xms_kb(m.group(2))
-    if kb is None or xms_start is None:
-        return m.group(0)
-    less = max(0, xms_start - kb)
-    return m.group(1) + "XMSFREE: %d MB or less below the largest block free before ZARN\r\n" % ((less + 1023) // 1024)
-text = re.sub(r"(>XMSFREE\n)(.*?)(?=\n>|\Z)", shorten_xms, text, flags=re.S)
 sys.stdout.buffer.write(text.encode("latin-1"))
-' "$1" "$2"
+' "$1"
 }
 
 # Script tests: the script and what its setup makes, the command line typed.
@@ -192,7 +180,7 @@ for session in "$here"/sessions/*.in; do
   name=$(basename "$session" .in)
   mkdir -p "$work/c/$id"
   cp "$child" "$work/c/$id/CHILD.COM"
-  for program in BIG QUIET BREAKKEY XMSFREE; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
+  for program in BIG QUIET BREAKKEY; do cp "$(dirname "$child")/$program.COM" "$work/c/$id/"; done
   [ -d "${session%.in}" ] && cp "${session%.in}"/* "$work/c/$id/"
   cp "$session" "$work/input"
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"
@@ -214,6 +202,10 @@ for keys in "$here"/screens/*.keys; do
   mark "screen $name"
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
 done
+# XMS left to a child: ZARN at its prompt runs XMSFREE.COM.
+printf 'D:\\XMSFREE.COM\r\nEXIT\r\n' > "$work/d/XMSIN.TXT"
+mark "xms left to a child"
+printf 'D:\r\nD:\\ZARN.EXE < D:\\XMSIN.TXT > D:\\XMSOUT.TXT\r\n' >> "$bat"
 printf 'C:\r\ncd \\\r\nZ:\\MEM.COM > D:\\MEMEND.TXT\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
 
 start=$(date +%s.%N)
@@ -240,19 +232,19 @@ for conf in "$here"/machines/*.conf; do
   mkdir -p "$work/m$m"
   cp "$exe" "$work/m$m/ZARN.EXE"
   cp "$child" "$work/m$m/CHILD.COM"
-  for program in BIG QUIET EXTMEM XMSFREE; do cp "$(dirname "$child")/$program.COM" "$work/m$m/"; done
+  for program in BIG QUIET EXTMEM; do cp "$(dirname "$child")/$program.COM" "$work/m$m/"; done
   [ -d "${conf%.conf}" ] && cp "${conf%.conf}"/* "$work/m$m/"
   cp "${conf%.conf}.in" "$work/m$m/IN.TXT"
   machine_env=()
   grep -qi '^ *xms *= *false' "$conf" && read -r -a machine_env <<< "${DOS_TESTS_NOXMS_ENV:-}"
   env "${machine_env[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$conf" \
-    -c "mount c $work/m$m" -c "c:" -c "Z:\\MEM.COM > MEMSTART.TXT" -c "XMSFREE.COM > XMSSTART.TXT" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
+    -c "mount c $work/m$m" -c "c:" -c "Z:\\MEM.COM > MEMSTART.TXT" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
 done
 
 pass=0; fail=0
 for k in $(seq 1 $m); do
   name=${machines[$k]}
-  tail -n +3 "$work/m$k/OUT.TXT" 2>/dev/null | mem_lines "$work/m$k/MEMSTART.TXT" "$work/m$k/XMSSTART.TXT" > "$work/actual.machine.$name"
+  tail -n +3 "$work/m$k/OUT.TXT" 2>/dev/null | mem_lines "$work/m$k/MEMSTART.TXT" > "$work/actual.machine.$name"
   expected=$(expected_for "$here/machines/$name.out")
   if cmp -s "$work/actual.machine.$name" "$expected"; then
     echo "pass machine $name"; pass=$((pass + 1))
@@ -276,6 +268,20 @@ if [ -s "$work/d/MEMSTART.TXT" ] && cmp -s "$work/d/MEMSTART.TXT" "$work/d/MEMEN
 else
   echo "FAIL memory given back: at the start and at the end:"
   cat "$work/d/MEMSTART.TXT" "$work/d/MEMEND.TXT" 2>/dev/null
+  fail=$((fail + 1))
+fi
+# A child gets the XMS memory the shell does not use: all but the
+# interpreter's stack (3 MB), the heap's first block (1 MB) and the image's
+# block, so at most 5 MB less than before ZARN (ZARN once kept all but a
+# megabyte).
+xms_kb() { sed -n 's/.*XMSFREE \([0-9]*\) KB.*/\1/p' "$1" 2>/dev/null | head -1; }
+xms_start=$(xms_kb "$work/d/XMSSTART.TXT") xms_child=$(xms_kb "$work/d/XMSOUT.TXT")
+if [ -z "$xms_start" ]; then
+  echo "skip XMS left to a child: no XMS driver"
+elif [ -n "$xms_child" ] && [ $((xms_start - xms_child)) -le 5120 ]; then
+  echo "pass XMS left to a child: largest free block $xms_child KB, $xms_start KB before ZARN"; pass=$((pass + 1))
+else
+  echo "FAIL XMS left to a child: largest free block ${xms_child:-not reported} KB, $xms_start KB before ZARN"
   fail=$((fail + 1))
 fi
 for kind in d u; do
@@ -312,7 +318,7 @@ for k in $(seq 1 $n); do
   case $kind in
     script) tail -n +5 "$raw" | head -c -2 > "$work/actual" ;;
     example|package) tail -n +3 "$raw" > "$work/actual" ;;
-    session) tail -n +3 "$raw" | mem_lines "$work/d/MEMSTART.TXT" "$work/d/XMSSTART.TXT" > "$work/actual" ;;
+    session) tail -n +3 "$raw" | mem_lines "$work/d/MEMSTART.TXT" > "$work/actual" ;;
   esac
   if [ "$kind" != script ] && [ "$kind" != session ] && grep -a -q "Error running script" "$raw"; then
     echo "FAIL $label: the example stopped with an error"; fail=$((fail + 1)); continue
