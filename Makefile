@@ -87,7 +87,7 @@ dos-dist: dos
 # The test programs beside ZARN.EXE: FAULT.EXE and the .COM helpers.
 dos-test-programs: dos
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
-	for p in CHILD BIG QUIET EXTMEM KEYS SCRDUMP BREAKKEY; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
+	for p in CHILD BIG QUIET EXTMEM XMSFREE KEYS SCRDUMP BREAKKEY; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
 
 DOS_TEST_PROGRAMS = $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
   $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
