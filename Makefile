@@ -87,7 +87,7 @@ dos-dist: dos
 # The test programs beside ZARN.EXE: FAULT.EXE and the .COM helpers.
 dos-test-programs: dos
 	$(MAKE) -f platform/dos/dos.mk BUILD=$(DOS_BUILD) fault-probe
-	for p in CHILD BIG QUIET EXTMEM KEYS SCRDUMP BREAKKEY; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
+	for p in CHILD BIG QUIET EXTMEM XMSFREE KEYS SCRDUMP BREAKKEY; do nasm -f bin tests/dos/$$p.ASM -o $(DOS_BUILD)/$$p.COM || exit 1; done
 
 DOS_TEST_PROGRAMS = $(DOS_BUILD)/ZARN.EXE $(DOS_BUILD)/CHILD.COM $(DOS_BUILD)/KEYS.COM \
   $(DOS_BUILD)/SCRDUMP.COM $(DOS_BUILD)/FAULT.EXE
@@ -108,6 +108,12 @@ test-freedos: dos-test-programs
 	JOBS=$(JOBS) bash tests/dos/run_freedos.sh "$(DOSREAL)" "$(FREEDOS)" $(DOS_BUILD)/freedos "$(FREEDOS_CONFIGS)" \
 	  $(DOS_TEST_PROGRAMS)
 
-# Times ZARN against the shells and interpreters people would pick instead.
+# Times ZARN against the shells and interpreters people would pick instead,
+# and ZARN.EXE under DOSBox against the host build (BENCH_DOS=0 leaves that
+# out, and the DOS build with it).
+BENCH_DOS ?= 1
 bench: build
-	bash bench/run.sh $(BUILD)/zarn
+ifneq ($(BENCH_DOS),0)
+	-@$(MAKE) dos && nasm -f bin tests/dos/CHILD.ASM -o $(DOS_BUILD)/CHILD.COM
+endif
+	BENCH_DOS=$(BENCH_DOS) bash bench/run.sh $(BUILD)/zarn $(DOS_BUILD)

@@ -22,10 +22,18 @@ constexpr int kSystemErrorNoMemory = 2;
 // The system error number of a name or path that is too long.
 constexpr int kSystemErrorTooLong = 63;
 
+// The attribute bit of a folder in a directory search.
+constexpr u8 kFolderAttribute = 16;
+
+// What a directory search goes through: the ordinary files, or the folders
+// as well (never the entries "." and "..").
+enum class FindEntries { Files, FilesAndFolders };
+
 // The file a directory search found last.
 struct FoundFile {
   const char* name = "";  // held by the search
-  u8 attrib = 0;          // 1 read-only, 32 archive
+  u8 attrib = 0;          // 1 read-only, 16 folder, 32 archive
+  bool program = false;   // a file the host marks as a program it can run
   u16 dosTime = 0;        // hours << 11 | minutes << 5 | seconds / 2
   u16 dosDate = 0;        // (year - 1980) << 9 | month << 5 | day
   u32 size = 0;
@@ -100,15 +108,17 @@ class FileSystem {
   virtual int removeFile(const char* path) = 0;
   virtual bool setAttributes(const char* path, int attrib) = 0;
 
-  // A search for the ordinary files (no folders, no hidden or system
-  // files) whose names match the pattern's last component, as
-  // dosWildcardMatch has it; the search stays in the pattern's folder
+  // A search for the ordinary files (no hidden or system files; folders
+  // only with FindEntries::FilesAndFolders) whose names match the pattern's
+  // last component, as dosWildcardMatch has it; the search stays in the pattern's folder
   // whatever the current directory does. The host lists the folder once and
   // goes through it in ascending order of the names compared without regard
   // to case, passing over entries that are no longer ordinary files; DOS
   // gives the entries in the order of its directory. Null when nothing
   // matches or the search fails (for want of memory lastError() is 2).
-  virtual FindSearch* findFirst(const char* pattern) = 0;
+  FindSearch* findFirst(const char* pattern, FindEntries entries = FindEntries::Files) {
+    return startSearch(pattern, entries);
+  }
 
   // mode: "rt", "r+t" or "w+t". Null on failure.
   virtual TextFile* openText(const char* path, const char* mode) = 0;
@@ -126,6 +136,10 @@ class FileSystem {
   // The system error number of the most recent failure.
   virtual int lastError() = 0;
   virtual void setLastError(int number) = 0;
+
+ protected:
+  // findFirst of each file system.
+  virtual FindSearch* startSearch(const char* pattern, FindEntries entries) = 0;
 };
 
 }  // namespace zarn

@@ -121,7 +121,7 @@ void dosStamp(time_t t, u16& date, u16& time) {
 // the listing's folder): each is looked at again when the search reaches it.
 class HostSearch final : public ListedSearch {
  public:
-  using ListedSearch::ListedSearch;
+  HostSearch(FindListing* listing, FindEntries entries) : ListedSearch(listing), entries_(entries) {}
   FindSearch* copy() const override { return new HostSearch(*this); }
 
  protected:
@@ -130,12 +130,18 @@ class HostSearch final : public ListedSearch {
     if (path != "/") path += '/';
     path += name;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    found.attrib = (u8)(32 | ((st.st_mode & S_IWUSR) ? 0 : 1));
-    found.size = st.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (u32)st.st_size;
+    if (stat(path.c_str(), &st) != 0) return false;
+    const bool folder = S_ISDIR(st.st_mode) && entries_ == FindEntries::FilesAndFolders;
+    if (!S_ISREG(st.st_mode) && !folder) return false;
+    found.attrib = folder ? kFolderAttribute : (u8)(32 | ((st.st_mode & S_IWUSR) ? 0 : 1));
+    found.program = !folder && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    found.size = folder ? 0 : st.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (u32)st.st_size;
     dosStamp(st.st_mtime, found.dosDate, found.dosTime);
     return true;
   }
+
+ private:
+  FindEntries entries_;
 };
 
 }  // namespace
@@ -339,7 +345,7 @@ bool HostFileSystem::setAttributes(const char* path, int attrib) {
   return true;
 }
 
-FindSearch* HostFileSystem::findFirst(const char* pattern) {
+FindSearch* HostFileSystem::startSearch(const char* pattern, FindEntries entries) {
   // The folder part is a path like any other; the last component is the
   // wildcard pattern.
   const char* name = pattern;
@@ -363,7 +369,7 @@ FindSearch* HostFileSystem::findFirst(const char* pattern) {
     dirent* entry = readdir(dir);
     if (!entry) break;
     if (entry->d_name[0] == '.') continue;  // hidden, and the entries . and ..
-    if (entry->d_type == DT_DIR) continue;
+    if (entry->d_type == DT_DIR && entries == FindEntries::Files) continue;
     if (!dosWildcardMatch(name, entry->d_name)) continue;
     complete = listing->add(entry->d_name);
   }
@@ -373,7 +379,7 @@ FindSearch* HostFileSystem::findFirst(const char* pattern) {
     return fail(ENOMEM), nullptr;
   }
   listing->sort();
-  HostSearch* search = new HostSearch(listing);
+  HostSearch* search = new HostSearch(listing, entries);
   if (!search) {
     listing->release();
     return fail(ENOMEM), nullptr;

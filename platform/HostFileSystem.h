@@ -33,8 +33,6 @@ class HostFileSystem : public FileSystem {
   int removeFile(const char* path) override;
   bool setAttributes(const char* path, int attrib) override;
 
-  FindSearch* findFirst(const char* pattern) override;
-
   TextFile* openText(const char* path, const char* mode) override;
   bool loadFile(const char* path, u8*& data, size_t& size) override;
   bool hostPath(const char* path, char* out, size_t size) override;
@@ -43,6 +41,9 @@ class HostFileSystem : public FileSystem {
 
   int lastError() override;
   void setLastError(int number) override;
+
+ protected:
+  FindSearch* startSearch(const char* pattern, FindEntries entries) override;
 
  private:
   struct Drive {

@@ -36,6 +36,7 @@ class HostKeyboard : public Keyboard {
   int readKey() override;
   bool inputEnded() override;
   void handOverInput() override;
+  bool interactive() override { return terminal_; }
 
   // How long a lone ESC waits for the rest of a sequence.
   static constexpr int kEscapeWaitMs = 50;

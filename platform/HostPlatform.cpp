@@ -55,6 +55,7 @@ void initHostPlatform() {
   p.clock = required(createHostClock(), "clock");
   p.fs = required(createHostFileSystem(), "file system");
   p.programs = required(createHostProgramRunner(), "program runner");
+  p.history = createHostHistoryFile();  // optional: without it the lines are not kept
   setPlatform(p);
   installSignalHandlers();
 }

@@ -9,6 +9,7 @@ class Keyboard;
 class Clock;
 class FileSystem;
 class ProgramRunner;
+class HistoryFile;
 
 FileSystem* createHostFileSystem();
 ProgramRunner* createHostProgramRunner();
@@ -19,5 +20,7 @@ Console* createHostConsole();
 bool hostScreenInUtf8();
 Keyboard* createHostKeyboard();
 Clock* createHostClock();
+// The prompt's history file, as ZARN_HISTORY and HOME name it.
+HistoryFile* createHostHistoryFile();
 
 }  // namespace zarn

@@ -16,6 +16,9 @@ class Keyboard {
   // Whether the input has ended and no key is left (never blocks): no key
   // will ever come, so a wait for one can stop at once.
   virtual bool inputEnded() = 0;
+  // Whether the keys are typed by hand (a terminal, the PC's keyboard), not
+  // read from a pipe or a file.
+  virtual bool interactive() = 0;
   // Called before a child program starts: the child shares the input, so
   // whatever was read ahead and not yet taken as keys goes back to it (or
   // stays unread), and the child reads the line after the shell's.

@@ -14,6 +14,7 @@ class Keyboard;
 class Clock;
 class FileSystem;
 class ProgramStarter;
+class HistoryFile;
 
 struct Platform {
   Console* console = nullptr;
@@ -21,6 +22,7 @@ struct Platform {
   Clock* clock = nullptr;
   FileSystem* fs = nullptr;
   ProgramStarter* programs = nullptr;
+  HistoryFile* history = nullptr;  // none: the prompt's lines last for the session only
 };
 
 // The services in use. initHostPlatform() must run first (the entry routine
@@ -35,5 +37,6 @@ inline Keyboard& keyboard() { return *platform().keyboard; }
 inline Clock& clock() { return *platform().clock; }
 inline FileSystem& fileSystem() { return *platform().fs; }
 inline ProgramStarter& programs() { return *platform().programs; }
+inline HistoryFile* historyFile() { return platform().history; }
 
 }  // namespace zarn

@@ -4,6 +4,8 @@
 
 namespace zarn {
 
+class LineHistory;
+
 // Reads one line into `dest` (`size` bytes): at most size - 1 characters
 // and a terminating NUL. Typed characters are echoed through the console,
 // unless inputEcho is off; Backspace and Left arrow take back the last one
@@ -20,5 +22,19 @@ namespace zarn {
 // size of 0 or less. It allocates nothing, so it works however little
 // memory is left.
 int readConsoleLine(char* dest, int size, bool* endOfInput = nullptr);
+
+// The prompt's line: readConsoleLine, and while the keys are typed by hand
+// (not read from a pipe or a file) also these keys:
+//   Up, Down   the lines of `history`, older and newer; Down past the
+//              newest gives an empty line
+//   F3         the rest of the newest line, from the length of this one on
+//   Esc        clears the line
+//   Tab        completes the last word as a file or folder name
+//              (NameCompletion); a second Tab in a row, while several names
+//              fit, lists them under the line, then shows `prompt` (as the
+//              shell writes it to standard output) and the line again
+// A line ended with Enter becomes the newest of `history`. Completion needs
+// memory for the names; without it Tab does nothing.
+int readPromptLine(char* dest, int size, const char* prompt, LineHistory& history, bool* endOfInput);
 
 }  // namespace zarn

@@ -1,8 +1,11 @@
 #include "shell/PromptLoop.h"
 
+#include "core/LineHistory.h"
 #include "core/ProcessState.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/HistoryFile.h"
+#include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "shell/CommandShell.h"
@@ -14,6 +17,13 @@ namespace zarn {
 namespace {
 
 constexpr int kLineSize = 128;  // 127 characters and the terminator
+static_assert(LineHistory::kLongestLine == kLineSize - 1, "the history keeps whole command lines");
+
+constexpr char kPrompt[] = "\n>";
+
+// The lines typed at the prompt; static, as it is large for the stack the
+// loop runs on.
+LineHistory history;
 
 }  // namespace
 
@@ -29,23 +39,29 @@ int runPromptLoop(void*) {
     runShellLine("STARTUP.ZSC");
   }
 
+  // Lines read from a pipe or a file are no history of anyone's typing.
+  HistoryFile* saved = keyboard().interactive() ? historyFile() : nullptr;
+  history.clear();
+  if (saved) saved->load(history);
+
   char line[kLineSize];
   while (shellRunning) {
     bool endOfInput = false;
     int typed;
     do {
       breakPending = 0;
-      console().writeStdout("\n>");
-      typed = readConsoleLine(line, kLineSize, &endOfInput);
+      console().writeStdout(kPrompt);
+      typed = readPromptLine(line, kLineSize, kPrompt, history, &endOfInput);
     } while (!typed && !endOfInput);
     if (!typed) break;  // the input ended on an empty line
     console().writeStdout("\n");
     runShellLine(line);
     if (endOfInput) {
-      if (shellRunning) console().writeStdout("\n>");
+      if (shellRunning) console().writeStdout(kPrompt);
       break;
     }
   }
+  if (saved) saved->save(history);
   console().flush();
   return 0;
 }

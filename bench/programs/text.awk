@@ -1,8 +1,5 @@
 {
-  lines++
-  n = split($0, w, " ")
-  words += n
-  for (i = 1; i <= n; i++)
-    if (w[i] == "needle") { hits++; print > "out.txt"; break }
+  words += NF
+  if (index($0, "error")) { hits++; printf "%s\r\n", $0 > "out.txt" }
 }
-END { print lines + 0, words + 0, hits + 0 }
+END { print NR, words + 0, hits + 0 }

@@ -3,15 +3,14 @@ import sys
 
 def main(path):
     lines = words = hits = 0
-    with open(path) as f, open("out.txt", "w") as out:
+    with open(path, newline="\n") as f, open("out.txt", "w", newline="") as out:
         for line in f:
             lines += 1
-            text = line[:-1] if line.endswith("\n") else line
-            ws = text.split(" ")
-            words += len(ws)
-            if "needle" in ws:
+            line = line[:-1]
+            words += len(line.split())
+            if "error" in line:
                 hits += 1
-                out.write(text + "\n")
+                out.write(line + "\r\n")
     return "%d %d %d" % (lines, words, hits)
 
 

@@ -2,11 +2,11 @@ proc main {path} {
   set lines 0; set words 0; set hits 0
   set f [open $path r]
   set out [open out.txt w]
+  fconfigure $out -translation crlf
   while {[gets $f line] >= 0} {
     incr lines
-    set ws [split $line " "]
-    incr words [llength $ws]
-    if {[lsearch -exact $ws needle] >= 0} { incr hits; puts $out $line }
+    incr words [regexp -all {[^ ]+} $line]
+    if {[string first error $line] >= 0} { incr hits; puts $out $line }
   }
   close $f
   close $out

@@ -183,13 +183,6 @@ class DosFileSystem final : public FileSystem, public HeapObject {
     return true;
   }
 
-  FindSearch* findFirst(const char* pattern) override {
-    int dosError = 0;
-    FindSearch* search = startDosSearch(pattern, dosError);
-    if (!search) fail(dosError);
-    return search;
-  }
-
   TextFile* openText(const char* path, const char* mode) override {
     RealRegs r;
     bool writable = true;
@@ -257,6 +250,14 @@ class DosFileSystem final : public FileSystem, public HeapObject {
 
   int lastError() override { return lastError_; }
   void setLastError(int number) override { lastError_ = number; }
+
+ protected:
+  FindSearch* startSearch(const char* pattern, FindEntries entries) override {
+    int dosError = 0;
+    FindSearch* search = startDosSearch(pattern, entries, dosError);
+    if (!search) fail(dosError);
+    return search;
+  }
 
  private:
   static bool copy(const char* from, char* out, size_t size) {

@@ -58,6 +58,7 @@ class DosKeyboard final : public Keyboard, public HeapObject {
   }
 
   bool inputEnded() override { return redirected_ && ended_ && position_ >= length_; }
+  bool interactive() override { return !redirected_; }
 
   // A child shares handle 0: the bytes read ahead and not taken go back by
   // a seek from the current position (LSEEK, AX=4201h), so the child reads

@@ -149,27 +149,40 @@ namespace dos {
 
 namespace {
 
-u16 gXmsHandle = 0;
 MachineFigures gFigures = {};
 
-// The heap takes the largest free XMS block up to this (a script with a big
-// array or a thousand nested levels wants several megabytes; the host's
-// budget is 256 MiB).
+// The heap takes extended memory from the XMS driver as scripts need it, a
+// block at a time: 1 MB, the request if larger, or half of what it holds
+// already, whichever is largest (few blocks, for the driver has few
+// handles). Before a child program starts, every block that is wholly free
+// again goes back to the driver, so the child gets all the XMS memory the
+// shell does not use. In all it takes at most 32 MB, and it leaves a
+// megabyte for children while a script holds its values when there is more
+// than 4 MB, and always room for the image while a child runs (the
+// swap-out, DosPrograms.cpp).
 constexpr u32 kHeapMaxKb = 32 * 1024;
-// It leaves a megabyte for child programs that use XMS themselves when
-// there is more than 4 MB, and at least room for the image while a child
-// runs (the swap-out, DosPrograms.cpp).
 constexpr u32 kLeftToChildrenKb = 1024;
+constexpr u32 kHeapBlockKb = 1024;
+u32 gHeapHeldKb = 0;
+u32 gHeapLimitKb = 0;
+u32 gImageKb = 0;
 
-bool takeExtendedHeap() {
+u32 largestFreeXmsKb() {
   RealRegs r;
-  xmsCall(0x0800, 0, &r);  // the largest free block, in KB
-  u32 kb = r.ax();
-  u32 imageKb = (toLinear(__memory_end) - toLinear(__resident_end) + 1023) / 1024 + 4;
-  u32 left = kb > 4 * kLeftToChildrenKb ? kLeftToChildrenKb : imageKb;
-  kb = kb > left ? kb - left : 0;
-  if (kb > kHeapMaxKb) kb = kHeapMaxKb;
-  if (kb < 1024) return false;
+  xmsCall(0x0800, 0, &r);
+  return r.ax();
+}
+
+bool growXmsHeap(size_t bytes) {
+  u32 needKb = (u32)((bytes + 1023) / 1024) + 1;
+  if (bytes > (size_t)kHeapMaxKb * 1024 || gHeapHeldKb + needKb > gHeapLimitKb) return false;
+  u32 kb = needKb > kHeapBlockKb ? needKb : kHeapBlockKb;
+  if (kb < gHeapHeldKb / 2) kb = gHeapHeldKb / 2;
+  if (kb > gHeapLimitKb - gHeapHeldKb) kb = gHeapLimitKb - gHeapHeldKb;
+  u32 largest = largestFreeXmsKb();
+  if (largest < gImageKb + needKb) return false;
+  if (kb > largest - gImageKb) kb = largest - gImageKb;
+  RealRegs r;
   if (xmsCall(0x0900, kb, &r) != 1) return false;
   u16 handle = (u16)r.edx;
   if (xmsCall(0x0C00, handle, &r) != 1) {  // lock: the block's physical address
@@ -177,9 +190,33 @@ bool takeExtendedHeap() {
     return false;
   }
   u32 physical = ((r.edx & 0xFFFF) << 16) | (r.ebx & 0xFFFF);
-  gXmsHandle = handle;
-  rt::heapAddRegion(fromLinear(physical), (size_t)kb * 1024);
+  if (!rt::heapAddRegion(fromLinear(physical), (size_t)kb * 1024, handle)) {
+    xmsCall(0x0D00, handle);
+    xmsCall(0x0A00, handle);
+    return false;
+  }
+  gHeapHeldKb += kb;
+  return true;
+}
+
+void giveXmsBlock(void*, size_t bytes, unsigned handle) {
+  xmsCall(0x0D00, handle);  // unlock
+  xmsCall(0x0A00, handle);  // free
+  gHeapHeldKb -= (u32)(bytes / 1024);
+}
+
+// The most the heap may take: what is free now, less what stays for
+// children, up to 32 MB; at least a megabyte.
+bool planExtendedHeap() {
+  u32 kb = largestFreeXmsKb();
+  gImageKb = (toLinear(__memory_end) - toLinear(__resident_end) + 1023) / 1024 + 4;
+  u32 left = kb > 4 * kLeftToChildrenKb ? kLeftToChildrenKb : gImageKb;
+  kb = kb > left ? kb - left : 0;
+  if (kb > kHeapMaxKb) kb = kHeapMaxKb;
+  if (kb < 1024) return false;
+  gHeapLimitKb = kb;
   gFigures.heapBytes = kb * 1024;
+  rt::heapSetGrower(growXmsHeap);
   return true;
 }
 
@@ -235,7 +272,7 @@ bool deviceIs(u16 handle, u16 bits) {
 const char* startDosMachine() {
   if (xms_entry == 0) {
     if (!takeRawHeap()) return "ZARN needs at least 1 MB of free extended memory.\r\n";
-  } else if (!takeExtendedHeap()) {
+  } else if (!planExtendedHeap()) {
     return "ZARN needs at least 1 MB of free XMS memory.\r\n";
   }
   shrinkToImage();
@@ -260,6 +297,10 @@ const char* startDosMachine() {
 
 MachineFigures dosMachineFigures() { return gFigures; }
 
+void releaseFreeExtendedMemory() {
+  if (xms_entry != 0) rt::heapReleaseFree(giveXmsBlock);
+}
+
 RawSwapArea rawSwapArea() { return gRawSwap; }
 
 }  // namespace dos
@@ -282,11 +323,7 @@ void writeError(const char* text) {
 // Output written out, the XMS block freed, then back to DOS.
 extern "C" [[noreturn]] void exit(int code) {
   if (Console* c = platform().console) c->flush();
-  if (dos::gXmsHandle) {
-    dos::xmsCall(0x0D00, dos::gXmsHandle);  // unlock
-    dos::xmsCall(0x0A00, dos::gXmsHandle);  // free
-    dos::gXmsHandle = 0;
-  }
+  if (dos::xms_entry != 0) rt::heapReleaseAll(dos::giveXmsBlock);
   dos::RealRegs r;
   r.eax = 0x4C00 | ((u32)code & 0xFF);
   dos::real_call(dos::kEndProgram, &r);

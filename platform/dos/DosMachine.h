@@ -6,7 +6,8 @@
 namespace zarn {
 namespace dos {
 
-// Takes the XMS block for the heap (locked, reached directly), gives
+// Plans the heap in XMS (blocks taken as it grows, locked, reached
+// directly) or takes raw extended memory for it, gives
 // conventional memory the program does not use back to DOS, and installs
 // the console, keyboard, clock, files and programs. Null when it cannot
 // start, with the reason.
@@ -19,6 +20,10 @@ struct MachineFigures {
   u32 conventionalBytes;  // the program's DOS memory block
 };
 MachineFigures dosMachineFigures();
+
+// With an XMS driver: gives the XMS blocks the heap holds that are wholly
+// free back to the driver (before a child program starts).
+void releaseFreeExtendedMemory();
 
 // Without an XMS driver: where in extended memory the image goes while a
 // child runs (linear address and size; zero with XMS).

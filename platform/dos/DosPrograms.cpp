@@ -76,6 +76,7 @@ class DosPrograms final : public ProgramStarter, public HeapObject {
     u32 length = (end - start + 1) & ~1u;  // both kinds of move copy words
     u16 handle = 0;
     if (xms_entry != 0) {
+      releaseFreeExtendedMemory();  // the child gets what the heap does not use
       RealRegs r;
       if (xmsCall(0x0900, (length + 1023) / 1024, &r) != 1) {
         result.errorValue = kExecNoMemory;  // no room to swap to: the child cannot get the memory

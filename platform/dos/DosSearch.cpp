@@ -11,6 +11,7 @@ namespace dos {
 namespace {
 
 constexpr u32 kOrdinaryFiles = 0;  // find: no hidden, system, volume or folder entries
+constexpr u32 kFilesAndFolders = 0x10;  // find: folders too
 constexpr u8 kNotOrdinary = 0x02 | 0x04 | 0x08 | 0x10;  // hidden, system, volume, folder
 constexpr size_t kFullPathMax = 128;  // a full DOS path as TRUENAME gives it
 constexpr size_t kPatternMax = 255;
@@ -44,6 +45,7 @@ struct SharedSearch : HeapObject {
   FindRecord last = {};           // the entry DOS gave last
   char path[kFullPathMax];        // what DOS is asked for: the folder in full, a pattern
   char pattern[kPatternMax + 1];  // the last component of the pattern
+  bool folders = false;           // folders are taken as well as files
 };
 
 void release(SharedSearch* shared) {
@@ -65,7 +67,7 @@ class DosFindSearch final : public FindSearch {
 
   bool next() override {
     while (step()) {
-      if ((record_.attrib & kNotOrdinary) != 0 || !dosWildcardMatch(shared_->pattern, record_.name)) continue;
+      if (!wanted() || !dosWildcardMatch(shared_->pattern, record_.name)) continue;
       found_.name = record_.name;
       found_.attrib = record_.attrib;
       found_.dosTime = record_.time;
@@ -77,6 +79,14 @@ class DosFindSearch final : public FindSearch {
   }
 
  private:
+  // Whether the entry in the record is one the search takes: an ordinary
+  // file, or a folder other than "." and ".." when folders are asked for.
+  bool wanted() const {
+    u8 kind = record_.attrib & kNotOrdinary;
+    if (kind == 0) return true;
+    return shared_->folders && kind == kFolderAttribute && record_.name[0] != '.';
+  }
+
   // The next entry from DOS into the record: the first through find-first,
   // every other through find-next on this record. False at the end.
   bool step() {
@@ -92,7 +102,7 @@ class DosFindSearch final : public FindSearch {
     FindRecord* area = transferArea();
     RealRegs r;
     if (given_ == 0) {
-      dosPathCall(0x4E00, shared_->path, r, kOrdinaryFiles);
+      dosPathCall(0x4E00, shared_->path, r, shared_->folders ? kFilesAndFolders : kOrdinaryFiles);
     } else {
       std::memcpy(area, &record_, sizeof record_);
       r = dosCall(0x4F00);
@@ -121,6 +131,7 @@ class DosFindSearch final : public FindSearch {
       }
       std::memcpy(own->path, shared_->path, sizeof own->path);
       std::memcpy(own->pattern, shared_->pattern, sizeof own->pattern);
+      own->folders = shared_->folders;
       release(shared_);
       shared_ = own;
     }
@@ -199,7 +210,7 @@ bool dosSearchPath(const char* pattern, const char* name, char* out, int& dosErr
 
 }  // namespace
 
-FindSearch* startDosSearch(const char* pattern, int& dosError) {
+FindSearch* startDosSearch(const char* pattern, FindEntries entries, int& dosError) {
   const char* name = pattern;
   for (const char* p = pattern; *p; ++p) {
     if (isPathSeparator(*p) || *p == ':') name = p + 1;
@@ -214,6 +225,7 @@ FindSearch* startDosSearch(const char* pattern, int& dosError) {
     return nullptr;
   }
   std::strcpy(shared->pattern, name);
+  shared->folders = entries == FindEntries::FilesAndFolders;
   if (!dosSearchPath(pattern, name, shared->path, dosError)) {
     release(shared);
     return nullptr;

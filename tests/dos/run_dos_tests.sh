@@ -23,8 +23,18 @@
 #   tests/dos/machines runs the lines given there.
 # - The package's names, description and texts are checked on the host
 #   (check_package.py). Without ZARN.ZIP the package's tests say skipped.
+# - MEM's report in a session's output becomes one line: how much less free
+#   conventional memory MEM saw there than at the start of the session,
+#   before ZARN ran (MEM's format and DOS's own needs differ between DOSes;
+#   that difference is the shell's).
 # Prints one line per case and a summary; exits 1 when any case fails, and
 # then keeps the work folder unless DOS_TESTS_KEEP_WORK=0.
+# For a stand-in of dosbox that runs another DOS (the FreeDOS one of
+# run_freedos.sh): DOS_TESTS_MARK is a program the batch runs before each
+# case with its label (progress marks, so that the stand-in sees the session
+# move on); DOS_TESTS_VARIANT=NAME has NAME.NAME.out (e.g. dirs.freedos.out)
+# preferred to NAME.dos.out; DOS_TESTS_NOXMS_ENV holds VAR=VALUE words put in
+# the environment of the sessions on a machine without XMS.
 set -u
 exe=$(realpath "$1")
 child=$(realpath "$2")
@@ -42,7 +52,8 @@ cp "$exe" "$work/d/ZARN.EXE"
 cp "$keyer" "$work/d/KEYS.COM"
 cp "$prober" "$work/d/FAULT.EXE"
 bat=$work/d/ALL.BAT
-printf '@echo off\r\nZ:\\MEM.COM > D:\\MEMSTART.TXT\r\n' > "$bat"
+cp "$(dirname "$child")/XMSFREE.COM" "$work/d/XMSFREE.COM"
+printf '@echo off\r\nZ:\\MEM.COM > D:\\MEMSTART.TXT\r\nD:\\XMSFREE.COM > D:\\XMSSTART.TXT\r\n' > "$bat"
 for kind in d u; do
   printf 'D:\\FAULT.EXE %s > D:\\FAULT%s.TXT\r\nif errorlevel 255 echo exit code 255>> D:\\FAULT%s.TXT\r\n' $kind ${kind^^} ${kind^^} >> "$bat"
 done
@@ -65,12 +76,49 @@ add_case() {
   n=$((n + 1))
   kinds[$n]=$1; ids[$n]=$2; names[$n]=$3; expects[$n]=$4
   cp "$5" "$work/d/I$n.TXT"
+  mark "$1 $3"
   printf 'C:\r\ncd \\%s\r\n%s < D:\\I%d.TXT > D:\\O%d.TXT\r\n' "$2" "${6:-D:\\ZARN.EXE}" $n $n >> "$bat"
 }
 
+# mark LABEL: the batch runs DOS_TESTS_MARK LABEL here, when it is given.
+mark() {
+  [ -n "${DOS_TESTS_MARK:-}" ] && printf '%s %s\r\n' "$DOS_TESTS_MARK" "$1" >> "$bat"
+  return 0
+}
+
 expected_for() {
-  local dos=${1%.out}.dos.out
-  if [ -f "$dos" ]; then printf '%s' "$dos"; else printf '%s' "$1"; fi
+  local variant=${1%.out}.${DOS_TESTS_VARIANT:-dos}.out dos=${1%.out}.dos.out
+  if [ -f "$variant" ]; then printf '%s' "$variant"
+  elif [ -f "$dos" ]; then printf '%s' "$dos"
+  else printf '%s' "$1"; fi
+}
+
+# mem_lines MEMSTART.TXT < OUTPUT > OUTPUT: each MEM report in a session's
+# output (what follows a command line >Z:\MEM.COM up to the next prompt)
+# becomes one line, the free conventional memory it shows against
+# MEMSTART.TXT's.
+mem_lines() {
+  python3 -c '
+import re, sys
+def free_kb(text):
+    m = re.search(r"(\d+) Kb free conventional memory", text) or \
+        re.search(r"^Conventional +[\d,]+K +[\d,]+K +([\d,]+)K", text, re.M)
+    return int(m.group(1).replace(",", "")) if m else None
+def read(path):
+    try:
+        return open(path, encoding="latin-1").read()
+    except OSError:
+        return ""
+start = free_kb(read(sys.argv[1]))
+text = sys.stdin.buffer.read().decode("latin-1")
+def shorten(m):
+    kb = free_kb(m.group(2))
+    if kb is None or start is None:
+        return m.group(0)
+    return m.group(1) + "MEM: %d KB less free conventional memory than before ZARN\r\n" % (start - kb)
+text = re.sub(r"(>Z:\\MEM\.COM\n)(.*?)(?=\n>|\Z)", shorten, text, flags=re.S)
+sys.stdout.buffer.write(text.encode("latin-1"))
+' "$1"
 }
 
 # Script tests: the script and what its setup makes, the command line typed.
@@ -138,9 +186,10 @@ for session in "$here"/sessions/*.in; do
   add_case session "$id" "$name" "${session%.in}.out" "$work/input"
 done
 # Screens: ZARN.EXE on a cleared PC screen with keys from the BIOS (put
-# there by KEYS.COM: NAME.keys, '~' for Enter), with NAME.zsc when there is
-# one; SCRDUMP.COM, run by the script or from the prompt, writes the screen
-# to SCREEN.DAT, compared as text and attributes with NAME.screen.
+# there by KEYS.COM: NAME.keys, '~' for Enter), with NAME.zsc and the files
+# of the folder screens/NAME when there are; SCRDUMP.COM, run by a script or
+# from the prompt, writes the screen to SCREEN.DAT, compared as text and
+# attributes with NAME.screen, or to Sn.DAT, compared with NAME.n.screen.
 i=0
 declare -a screens
 for keys in "$here"/screens/*.keys; do
@@ -149,10 +198,16 @@ for keys in "$here"/screens/*.keys; do
   name=$(basename "$keys" .keys)
   mkdir -p "$work/c/$id"
   [ -f "${keys%.keys}.zsc" ] && cp "${keys%.keys}.zsc" "$work/c/$id/$(short_name "$name.zsc")"
+  [ -d "${keys%.keys}" ] && cp -r "${keys%.keys}"/* "$work/c/$id/"
   cp "$dumper" "$work/c/$id/SCRDUMP.COM"
   screens[$i]=$name
+  mark "screen $name"
   printf 'C:\r\ncd \\%s\r\ncls\r\nD:\\KEYS.COM %s\r\nD:\\ZARN.EXE\r\n' "$id" "$(tr -d '\n' < "$keys")" >> "$bat"
 done
+# XMS left to a child: ZARN at its prompt runs XMSFREE.COM.
+printf 'D:\\XMSFREE.COM\r\nEXIT\r\n' > "$work/d/XMSIN.TXT"
+mark "xms left to a child"
+printf 'D:\r\nD:\\ZARN.EXE < D:\\XMSIN.TXT > D:\\XMSOUT.TXT\r\n' >> "$bat"
 printf 'C:\r\ncd \\\r\nZ:\\MEM.COM > D:\\MEMEND.TXT\r\necho done> D:\\DONE.TXT\r\n' >> "$bat"
 
 start=$(date +%s.%N)
@@ -163,13 +218,14 @@ end=$(date +%s.%N)
 # The refusal without an XMS driver: a short second session on a machine
 # without one. The message on standard output, then exit code 3 exactly.
 printf '@echo off\r\nD:\\ZARN.EXE > D:\\REFUSAL.TXT\r\nif errorlevel 4 goto done\r\nif errorlevel 3 echo exit code 3>> D:\\REFUSAL.TXT\r\n:done\r\n' > "$work/d/NOXMS.BAT"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$here/noxms.conf" \
+read -r -a noxms_env <<< "${DOS_TESTS_NOXMS_ENV:-}"
+env "${noxms_env[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$here/noxms.conf" \
   -c "mount c $work/c" -c "mount d $work/d" -c "c:" -c "call D:\\NOXMS.BAT" -c exit >> "$work/dosbox.log" 2>&1
 
 # Other machines (machines/NAME.conf over dosbox.conf): a short session
 # each, the lines of NAME.in typed, the output after the banner compared
-# with NAME.out. MEM's line of free extended memory is left out (here and in
-# the sessions): what the heap leaves there moves with the size of ZARN.EXE.
+# with NAME.out (or its variant); MEM runs before ZARN there too, for the
+# figure MEM's reports are given against.
 declare -a machines
 m=0
 for conf in "$here"/machines/*.conf; do
@@ -181,19 +237,22 @@ for conf in "$here"/machines/*.conf; do
   for program in BIG QUIET EXTMEM; do cp "$(dirname "$child")/$program.COM" "$work/m$m/"; done
   [ -d "${conf%.conf}" ] && cp "${conf%.conf}"/* "$work/m$m/"
   cp "${conf%.conf}.in" "$work/m$m/IN.TXT"
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$conf" \
-    -c "mount c $work/m$m" -c "c:" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
+  machine_env=()
+  grep -qi '^ *xms *= *false' "$conf" && read -r -a machine_env <<< "${DOS_TESTS_NOXMS_ENV:-}"
+  env "${machine_env[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$here/dosbox.conf" -conf "$conf" \
+    -c "mount c $work/m$m" -c "c:" -c "Z:\\MEM.COM > MEMSTART.TXT" -c "ZARN.EXE < IN.TXT > OUT.TXT" -c exit >> "$work/dosbox.log" 2>&1
 done
 
 pass=0; fail=0
 for k in $(seq 1 $m); do
   name=${machines[$k]}
-  tail -n +3 "$work/m$k/OUT.TXT" 2>/dev/null | grep -v 'Kb free extended memory' > "$work/actual.machine.$name"
-  if cmp -s "$work/actual.machine.$name" "$here/machines/$name.out"; then
+  tail -n +3 "$work/m$k/OUT.TXT" 2>/dev/null | mem_lines "$work/m$k/MEMSTART.TXT" > "$work/actual.machine.$name"
+  expected=$(expected_for "$here/machines/$name.out")
+  if cmp -s "$work/actual.machine.$name" "$expected"; then
     echo "pass machine $name"; pass=$((pass + 1))
   else
-    echo "FAIL machine $name: output differs from tests/dos/machines/$name.out:"
-    diff <(cat -A "$here/machines/$name.out") <(cat -A "$work/actual.machine.$name") | head -20
+    echo "FAIL machine $name: output differs from ${expected#"$top"/}:"
+    diff <(cat -A "$expected") <(cat -A "$work/actual.machine.$name") | head -20
     fail=$((fail + 1))
   fi
 done
@@ -201,6 +260,8 @@ if [ -f "$work/d/DONE.TXT" ]; then
   echo "pass the session ran to its end"; pass=$((pass + 1))
 else
   echo "FAIL the session did not run to its end (a program waited or hung)"; fail=$((fail + 1))
+  # What the stand-in for dosbox said of how the session ended.
+  grep -a 'ended by' "$work/dosbox.log" | head -1 | sed 's/^/     /'
 fi
 # Every program gave its memory back: DOS and XMS have as much free at the
 # end of the session as at its start.
@@ -209,6 +270,20 @@ if [ -s "$work/d/MEMSTART.TXT" ] && cmp -s "$work/d/MEMSTART.TXT" "$work/d/MEMEN
 else
   echo "FAIL memory given back: at the start and at the end:"
   cat "$work/d/MEMSTART.TXT" "$work/d/MEMEND.TXT" 2>/dev/null
+  fail=$((fail + 1))
+fi
+# A child gets the XMS memory the shell does not use: all but the
+# interpreter's stack (3 MB), the heap's first block (1 MB) and the image's
+# block, so at most 5 MB less than before ZARN (ZARN once kept all but a
+# megabyte).
+xms_kb() { sed -n 's/.*XMSFREE \([0-9]*\) KB.*/\1/p' "$1" 2>/dev/null | head -1; }
+xms_start=$(xms_kb "$work/d/XMSSTART.TXT") xms_child=$(xms_kb "$work/d/XMSOUT.TXT")
+if [ -z "$xms_start" ]; then
+  echo "skip XMS left to a child: no XMS driver"
+elif [ -n "$xms_child" ] && [ $((xms_start - xms_child)) -le 5120 ]; then
+  echo "pass XMS left to a child: largest free block $xms_child KB, $xms_start KB before ZARN"; pass=$((pass + 1))
+else
+  echo "FAIL XMS left to a child: largest free block ${xms_child:-not reported} KB, $xms_start KB before ZARN"
   fail=$((fail + 1))
 fi
 for kind in d u; do
@@ -245,7 +320,7 @@ for k in $(seq 1 $n); do
   case $kind in
     script) tail -n +5 "$raw" | head -c -2 > "$work/actual" ;;
     example|package) tail -n +3 "$raw" > "$work/actual" ;;
-    session) tail -n +3 "$raw" | grep -v 'Kb free extended memory' > "$work/actual" ;;
+    session) tail -n +3 "$raw" | mem_lines "$work/d/MEMSTART.TXT" > "$work/actual" ;;
   esac
   if [ "$kind" != script ] && [ "$kind" != session ] && grep -a -q "Error running script" "$raw"; then
     echo "FAIL $label: the example stopped with an error"; fail=$((fail + 1)); continue
@@ -295,16 +370,25 @@ PY
 }
 for k in $(seq 1 ${#screens[@]}); do
   name=${screens[$k]}; id=$(printf 'R%02d' $k)
-  dat=$work/c/$id/SCREEN.DAT
-  if [ ! -f "$dat" ]; then echo "FAIL screen $name: no screen written"; fail=$((fail + 1)); continue; fi
-  render_screen "$dat" > "$work/actual.$name.screen"
-  if cmp -s "$work/actual.$name.screen" "$here/screens/$name.screen"; then
-    echo "pass screen $name"; pass=$((pass + 1))
-  else
-    echo "FAIL screen $name: the screen differs from tests/dos/screens/$name.screen:"
-    diff "$here/screens/$name.screen" "$work/actual.$name.screen" | head -20
-    fail=$((fail + 1))
-  fi
+  compared=0
+  for expected in "$here/screens/$name".screen "$here/screens/$name".*.screen; do
+    [ -f "$expected" ] || continue
+    compared=$((compared + 1))
+    step=${expected#"$here/screens/$name"}; step=${step%.screen}; step=${step#.}
+    label="screen $name${step:+ $step}"
+    dat=$work/c/$id/SCREEN.DAT
+    [ -n "$step" ] && dat=$work/c/$id/S$step.DAT
+    if [ ! -f "$dat" ]; then echo "FAIL $label: no screen written"; fail=$((fail + 1)); continue; fi
+    render_screen "$dat" > "$work/actual.$name${step:+.$step}.screen"
+    if cmp -s "$work/actual.$name${step:+.$step}.screen" "$expected"; then
+      echo "pass $label"; pass=$((pass + 1))
+    else
+      echo "FAIL $label: the screen differs from ${expected#"$top"/}:"
+      diff "$expected" "$work/actual.$name${step:+.$step}.screen" | head -20
+      fail=$((fail + 1))
+    fi
+  done
+  if [ $compared -eq 0 ]; then echo "FAIL screen $name: no NAME.screen or NAME.n.screen to compare"; fail=$((fail + 1)); fi
 done
 
 printf '%d passed, %d failed (one DOSBox session of %s s, and short ones for the refusal and the machines)\n' $pass $fail \

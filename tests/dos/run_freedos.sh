@@ -54,7 +54,14 @@ run_config() {
     echo "skipped: the FreeDOS folder lacks ${missing[*]}" > "$log"
     return
   fi
+  # The stand-in ends a session after a minute without a mark on QEMU's
+  # debug port, and the whole session of run_dos_tests.sh lasts longer on
+  # FreeDOS (over 70 s with HIMEMX): the harness's QMARK.COM (on A:) marks
+  # each case. A machine without XMS is booted without HIMEMX and without a
+  # DPMI host. Where FreeDOS gives other output than DOSBox, NAME.freedos.out
+  # is expected.
   PATH=$dosreal/dosbox-shim:$PATH ZARN_FREEDOS=$freedos DOSBOX_SHIM_CONFIG=$config DOS_TESTS_KEEP_WORK=0 \
+    DOS_TESTS_MARK='A:\QMARK.COM' DOS_TESTS_VARIANT=freedos DOS_TESTS_NOXMS_ENV=DOSBOX_SHIM_CONFIG=noxms \
     bash "$here/run_dos_tests.sh" "${programs[@]}" > "$log" 2>&1
 }
 

@@ -115,6 +115,90 @@ TEST_F(RuntimeHeap, ReallocCallocAndRefusals) {
   EXPECT_EQ(1u, heapFreeBlocks());
 }
 
+// The heap grows a region at a time through its grower and gives back the
+// regions that are wholly free; a region with one block still in use stays,
+// and so do the free parts of a neighbour that touches a region given back.
+namespace growing {
+constexpr size_t kPiece = size_t(64) * 1024;
+constexpr size_t kPieces = 16;
+std::vector<unsigned char> pieces(kPieces * kPiece);
+size_t nextPiece = 0;
+std::vector<unsigned> given;
+
+unsigned char* piece(size_t i) { return pieces.data() + i * kPiece; }
+
+// Regions of whole pieces, one piece apart.
+bool grow(size_t bytes) {
+  size_t count = (bytes + kPiece - 1) / kPiece;
+  if (nextPiece + count > kPieces) return false;
+  heapAddRegion(piece(nextPiece), count * kPiece, (unsigned)nextPiece);
+  nextPiece += count + 1;
+  return true;
+}
+void give(void* start, size_t bytes, unsigned tag) {
+  EXPECT_EQ(piece(tag), start);
+  EXPECT_EQ(0u, bytes % kPiece);
+  given.push_back(tag);
+}
+}  // namespace growing
+
+TEST_F(RuntimeHeap, GrowsByRegionsAndGivesBackTheFreeOnes) {
+  using namespace growing;
+  heapReset();
+  nextPiece = 0;
+  given.clear();
+  heapSetGrower(grow);
+  void* small = zrt_malloc(1000);  // region 0: piece 0
+  ASSERT_NE(nullptr, small);
+  void* wide = zrt_malloc(2 * kPiece);  // region 2: pieces 2 to 4
+  ASSERT_NE(nullptr, wide);
+  EXPECT_EQ(2u, heapRegions());
+  std::memset(wide, 7, 2 * kPiece);
+  void* aligned = zrt_aligned_alloc(kPiece / 2, 100);  // room in piece 0
+  ASSERT_NE(nullptr, aligned);
+  EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % (kPiece / 2));
+  EXPECT_EQ(2u, heapRegions());
+  zrt_free(wide);
+  heapReleaseFree(give);
+  EXPECT_EQ(std::vector<unsigned>{2}, given) << "only the wide block's region was wholly free";
+  EXPECT_EQ(kPiece, heapTotalBytes());
+  void* again = zrt_malloc(2 * kPiece);  // a new region: pieces 6 to 8
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(piece(6) + 8, again);
+  EXPECT_EQ(nullptr, zrt_malloc(8 * kPiece)) << "the grower has no more";
+  zrt_free(small);
+  zrt_free(aligned);
+  zrt_free(again);
+  heapReleaseFree(give);
+  EXPECT_EQ((std::vector<unsigned>{2, 0, 6}), given);
+  EXPECT_EQ(0u, heapRegions());
+  EXPECT_EQ(0u, heapTotalBytes());
+  EXPECT_EQ(0u, heapFreeBytes());
+}
+
+TEST_F(RuntimeHeap, TouchingRegionsGoBackOneByOne) {
+  using namespace growing;
+  heapReset();
+  given.clear();
+  heapAddRegion(piece(0), kPiece, 0);
+  heapAddRegion(piece(1), kPiece, 1);  // its free block merges with piece 0's
+  EXPECT_EQ(1u, heapFreeBlocks());
+  void* p = zrt_malloc(100);
+  ASSERT_NE(nullptr, p);
+  ASSERT_LT(static_cast<unsigned char*>(p), piece(1));
+  heapReleaseFree(give);
+  EXPECT_EQ(std::vector<unsigned>{1}, given);
+  void* q = zrt_malloc(kPiece - 200);  // what piece 0 has left is still free
+  ASSERT_NE(nullptr, q);
+  EXPECT_LE(static_cast<unsigned char*>(q) + kPiece - 200, piece(1));
+  EXPECT_EQ(nullptr, zrt_malloc(1000));
+  zrt_free(q);
+  zrt_free(p);
+  heapReleaseAll(give);
+  EXPECT_EQ((std::vector<unsigned>{1, 0}), given);
+  EXPECT_EQ(0u, heapRegions());
+}
+
 }  // namespace
 }  // namespace rt
 }  // namespace zarn

@@ -4,6 +4,7 @@
 // block; without it a loop that waits for a key waits for ever. inputEnded()
 // says that no key will come once the keys run out only with `endedAtEnd`.
 // The hand-over of the input to a child is recorded as "input" in `events`.
+// The keys count as typed by hand (interactive()) only with `typedByHand`.
 #pragma once
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@ class FakeKeyboard : public Keyboard {
   void handOverInput() override {
     if (events_) events_->push_back("input");
   }
+  bool interactive() override { return typedByHand; }
 
   // Puts `list` in place of the keys and starts again from the first.
   void setKeys(std::vector<int> list) {
@@ -38,6 +40,7 @@ class FakeKeyboard : public Keyboard {
   int reads = 0;    // calls of readKey()
   bool waitingAtEnd = false;
   bool endedAtEnd = false;
+  bool typedByHand = false;  // as a terminal's keys, not a pipe's
 
  private:
   std::vector<std::string>* events_;

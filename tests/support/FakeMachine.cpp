@@ -9,6 +9,7 @@ FakeMachine::FakeMachine() : saved_(platform()) {
   p.clock = &clock;
   p.fs = &disk;
   p.programs = &programs;
+  p.history = &history;
   setPlatform(p);
 }
 

@@ -1,10 +1,11 @@
 // One machine for the tests, in memory: a console whose output is kept
 // (FakeConsole), a keyboard with scripted keys (FakeKeyboard), a clock that
-// moves only when something waits (FakeClock), a disk (MemoryDisk) and
-// programs that are only recorded (FakePrograms). Nothing touches the real
+// moves only when something waits (FakeClock), a disk (MemoryDisk),
+// programs that are only recorded (FakePrograms) and the prompt's history
+// file in memory (FakeHistoryFile). Nothing touches the real
 // disk, the terminal or the process table.
 //
-// The constructor installs the five with setPlatform(); the destructor
+// The constructor installs the six with setPlatform(); the destructor
 // puts back the services that were installed before. A test that needs a
 // host service for one of them installs it with use().
 #pragma once
@@ -13,6 +14,7 @@
 
 #include "FakeClock.h"
 #include "FakeConsole.h"
+#include "FakeHistoryFile.h"
 #include "FakeKeyboard.h"
 #include "FakePrograms.h"
 #include "MemoryDisk.h"
@@ -41,6 +43,7 @@ class FakeMachine {
   FakeClock clock;
   MemoryDisk disk;
   FakePrograms programs{&events};
+  FakeHistoryFile history;
 
  private:
   Platform saved_;

@@ -218,7 +218,13 @@ class MemorySearch final : public ListedSearch {
 
  protected:
   bool lookUp(const char* name, FoundFile& found) override {
-    auto it = disk_.files_.find(childPrefix(listing().folder()) + name);
+    const std::string key = childPrefix(listing().folder()) + name;
+    if (disk_.dirs_.count(key)) {  // listed only when folders were asked for
+      found = FoundFile();
+      found.attrib = kFolderAttribute;
+      return true;
+    }
+    auto it = disk_.files_.find(key);
     if (it == disk_.files_.end()) return false;  // removed since the search started
     found.attrib = (u8)(32 | (it->second.readOnly ? 1 : 0));
     found.size = (u32)it->second.bytes.size();
@@ -231,7 +237,7 @@ class MemorySearch final : public ListedSearch {
   const MemoryDisk& disk_;
 };
 
-FindSearch* MemoryDisk::findFirst(const char* pattern) {
+FindSearch* MemoryDisk::startSearch(const char* pattern, FindEntries entries) {
   std::string p(pattern);
   size_t cut = p.find_last_of("\\/:");
   std::string dirPart = cut == std::string::npos ? "." : p.substr(0, cut + 1);
@@ -250,6 +256,18 @@ FindSearch* MemoryDisk::findFirst(const char* pattern) {
     if (!listing->add(name.c_str())) {
       listing->release();
       return fail(2), nullptr;
+    }
+  }
+  if (entries == FindEntries::FilesAndFolders) {
+    for (auto it = dirs_.lower_bound(prefix); it != dirs_.end(); ++it) {
+      if (it->compare(0, prefix.size(), prefix) != 0) break;
+      if (*it == dir || parentOf(*it) != dir) continue;
+      const std::string name = nameOf(*it);
+      if (!dosWildcardMatch(namePart.c_str(), name.c_str())) continue;
+      if (!listing->add(name.c_str())) {
+        listing->release();
+        return fail(2), nullptr;
+      }
     }
   }
   listing->sort();

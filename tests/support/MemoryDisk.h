@@ -41,7 +41,6 @@ class MemoryDisk : public FileSystem {
   int removeDir(const char* path) override;
   int removeFile(const char* path) override;
   bool setAttributes(const char* path, int attrib) override;
-  FindSearch* findFirst(const char* pattern) override;
   TextFile* openText(const char* path, const char* mode) override;
   bool loadFile(const char* path, u8*& data, size_t& size) override;
   bool hostPath(const char* path, char* out, size_t size) override;
@@ -49,6 +48,9 @@ class MemoryDisk : public FileSystem {
   bool dosPath(const char* hostPath, char* out, size_t size) override;
   int lastError() override { return error_; }
   void setLastError(int number) override { error_ = number; }
+
+ protected:
+  FindSearch* startSearch(const char* pattern, FindEntries entries) override;
 
  private:
   friend class MemoryTextFile;

@@ -9,7 +9,9 @@
 #   start_shell COLS ROWS [NAME=VALUE...]
 #                     a plain bash in the pane `main` of that size, in the
 #                     work folder, with the prompt 'READY$ ' (or PS1=... among
-#                     the variables given to it); returns once the prompt shows
+#                     the variables given to it); returns once the prompt shows.
+#                     Its ZARN_HISTORY is empty (no history file: a test never
+#                     reads or writes the user's) unless given among them
 #   resize COLS ROWS  resizes the pane; returns once its terminal has the size
 #                     (tmux hands a new size on after a moment)
 #   fail TEXT         records a failure (status=1) and goes on
@@ -85,7 +87,7 @@ start_shell() {
   shift 2
   for v in "$@"; do [[ $v == PS1=* ]] && prompt=${v#PS1=}; done
   tm -f /dev/null new-session -d -s main -x "$cols" -y "$rows" -c "$work" \
-    env PS1="$prompt" "$@" bash --norc --noprofile
+    env PS1="$prompt" ZARN_HISTORY= "$@" bash --norc --noprofile
   tm set-option -g status off  # the pane grows by the status line's row
   wait_until "the pane's terminal to be $cols x $rows" pane_tty_size_is "$cols" "$rows"
   prompt=${prompt%"${prompt##*[! ]}"}  # the pane's rows end without blanks

@@ -327,6 +327,30 @@ TEST_F(HostFileSystemTest, SearchOrderAndWhatItSkips) {
   EXPECT_EQ(listing("CASE"), (Names{"CASE", "case"}));
 }
 
+// With folders asked for, the search takes them too (with attribute 16,
+// never "." and ".."), and tells which files the host would run.
+TEST_F(HostFileSystemTest, SearchWithFolders) {
+  writeFile(c_ + "/Work/run", "");
+  chmod((c_ + "/Work/run").c_str(), 0755);
+  writeFile(c_ + "/Work/.hidden", "");
+  makeDir(c_ + "/Work/Folder");
+  makeDir(c_ + "/Work/.dotfolder");
+  struct Entry {
+    std::string name;
+    int attrib;
+    bool program;
+    bool operator==(const Entry& o) const { return name == o.name && attrib == o.attrib && program == o.program; }
+  };
+  std::vector<Entry> entries;
+  std::unique_ptr<FindSearch> search(fs_->findFirst("*.*", FindEntries::FilesAndFolders));
+  for (bool more = search != nullptr; more; more = search->next()) {
+    const FoundFile& f = search->found();
+    entries.push_back({f.name, f.attrib, f.program});
+  }
+  EXPECT_TRUE((entries == std::vector<Entry>{{"Folder", 16, false}, {"Notes.txt", 32, false}, {"run", 32, true}}));
+  EXPECT_EQ(listing("*.*"), (std::vector<std::string>{"Notes.txt", "run"})) << "files alone without the flag";
+}
+
 TEST(DosWildcard, Matches) {
   const struct {
     const char* pattern;

@@ -57,11 +57,17 @@ _start:                                 # CS = load segment, DS = ES = PSP
         jnz     in_v86
 
         # An XMS driver, for the heap and for A20; without one, raw extended
-        # memory (its size from INT 15h AH=88h) with A20 enabled here.
+        # memory (its size from INT 15h AH=88h) with A20 enabled here. Not
+        # beside a DPMI host (INT 2Fh AX=1687h gives AX=0): it would lend
+        # the same memory to its clients, ZARN's children among them.
         movw    $0x4300, %ax
         int     $0x2F
         cmpb    $0x80, %al
         je      with_xms
+        movw    $0x1687, %ax
+        int     $0x2F
+        testw   %ax, %ax
+        jz      dpmi_raw
         movb    $0x88, %ah
         clc
         int     $0x15
@@ -156,6 +162,10 @@ no_a20: movw    $message_no_a20, %dx
         jmp     refuse
 no_a20_raw:
         movw    $message_no_a20_raw, %dx
+        movb    $3, %al
+        jmp     refuse
+dpmi_raw:
+        movw    $message_dpmi_raw, %dx
         movb    $3, %al
 refuse: pushw   %cs
         popw    %ds
@@ -654,6 +664,8 @@ message_no_a20:
         .ascii  "ZARN cannot start: the XMS driver does not enable the A20 line.\r\n$"
 message_no_a20_raw:
         .ascii  "ZARN cannot start: the A20 line cannot be enabled.\r\n$"
+message_dpmi_raw:
+        .ascii  "ZARN cannot start: a DPMI host is loaded and there is no XMS driver (load HIMEM.SYS before the host).\r\n$"
 message_swap_lost:
         .ascii  "\r\nZARN: the program kept the shell's memory; the shell cannot come back.\r\n$"
         .globl  swap_out_move, swap_in_move, swap_resident_paragraphs, swap_full_paragraphs

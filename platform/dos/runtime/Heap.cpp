@@ -26,6 +26,14 @@ static_assert(sizeof(FreeBlock) <= kMinBlock, "a free block fits in the smallest
 FreeBlock* gFree = nullptr;  // ordered by address
 size_t gTotal = 0;
 
+struct Region {
+  uintptr_t from, to;
+  unsigned tag;
+};
+Region gRegions[kMaxRegions];
+size_t gRegionCount = 0;
+bool (*gGrow)(size_t) = nullptr;
+
 uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 size_t& sizeOf(void* block) { return *static_cast<size_t*>(block); }
 
@@ -107,20 +115,74 @@ void* allocate(size_t n, size_t alignment) {
   return nullptr;
 }
 
+// allocate, and when nothing holds the request, once more after the grower
+// has added a region with room for it at any alignment.
+void* allocateGrowing(size_t n, size_t alignment) {
+  void* p = allocate(n, alignment);
+  if (p || !gGrow) return p;
+  size_t size = blockSize(n);
+  if (size == 0 || size > SIZE_MAX - alignment - kMinBlock) return nullptr;
+  size_t room = alignment > kHeader ? size + alignment + kMinBlock : size;
+  return gGrow(room) ? allocate(n, alignment) : nullptr;
+}
+
 }  // namespace
 
-void heapAddRegion(void* start, size_t bytes) {
+bool heapAddRegion(void* start, size_t bytes, unsigned tag) {
   uintptr_t from = (address(start) + 7) & ~(uintptr_t)7;
   uintptr_t to = (address(start) + bytes) & ~(uintptr_t)7;
-  if (to <= from || to - from < kMinBlock) return;
+  if (to <= from || to - from < kMinBlock || gRegionCount == kMaxRegions) return false;
+  gRegions[gRegionCount++] = {from, to, tag};
   gTotal += to - from;
   insertFree(reinterpret_cast<void*>(from), to - from);
+  return true;
 }
 
 void heapReset() {
   gFree = nullptr;
   gTotal = 0;
+  gRegionCount = 0;
+  gGrow = nullptr;
 }
+
+void heapSetGrower(bool (*grow)(size_t bytes)) { gGrow = grow; }
+
+// A region is wholly free when one free block covers it: regions that touch
+// merge their free blocks, so that block may reach into its neighbours,
+// whose parts stay free.
+void heapReleaseFree(void (*give)(void* start, size_t bytes, unsigned tag)) {
+  for (size_t r = 0; r < gRegionCount;) {
+    Region region = gRegions[r];
+    FreeBlock** link = &gFree;
+    while (*link && address(*link) + (*link)->size < region.to) link = &(*link)->next;
+    FreeBlock* block = *link;
+    size_t before = block ? region.from - address(block) : 0;
+    size_t after = block ? address(block) + block->size - region.to : 0;
+    bool covered = block && address(block) <= region.from;
+    if (!covered || (before != 0 && before < kMinBlock) || (after != 0 && after < kMinBlock)) {
+      ++r;
+      continue;
+    }
+    *link = block->next;
+    if (before != 0) insertFree(block, before);
+    if (after != 0) insertFree(reinterpret_cast<void*>(region.to), after);
+    gTotal -= region.to - region.from;
+    gRegions[r] = gRegions[--gRegionCount];
+    give(reinterpret_cast<void*>(region.from), region.to - region.from, region.tag);
+  }
+}
+
+void heapReleaseAll(void (*give)(void* start, size_t bytes, unsigned tag)) {
+  size_t count = gRegionCount;
+  gRegionCount = 0;
+  gFree = nullptr;
+  gTotal = 0;
+  for (size_t r = 0; r < count; ++r) {
+    give(reinterpret_cast<void*>(gRegions[r].from), gRegions[r].to - gRegions[r].from, gRegions[r].tag);
+  }
+}
+
+size_t heapRegions() { return gRegionCount; }
 
 size_t heapTotalBytes() { return gTotal; }
 
@@ -151,11 +213,11 @@ using namespace zarn::rt;
 
 extern "C" {
 
-void* ZARN_RT(malloc)(size_t n) { return allocate(n, kHeader); }
+void* ZARN_RT(malloc)(size_t n) { return allocateGrowing(n, kHeader); }
 
 void* ZARN_RT(aligned_alloc)(size_t alignment, size_t n) {
   if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
-  return allocate(n, alignment);
+  return allocateGrowing(n, alignment);
 }
 
 void ZARN_RT(free)(void* p) {
