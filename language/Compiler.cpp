@@ -124,7 +124,8 @@ class Compiler {
   bool tooDeep() {
     if (!tooDeep_ && stackRemaining() > kStackReserve) return false;
     tooDeep_ = false;
-    return trap(ERR_OUT_OF_STACK);
+    trap(ERR_OUT_OF_STACK);
+    return true;
   }
 
   // The end-of-statement rule, with the current token: the statement may
@@ -788,10 +789,10 @@ bool Compiler::entryStart(EntryMode mode) {
       lx_.dropPushBack();
       return true;
     case kAfterToken:
-      // The keyword the scan ended at was just read: one more token may end
-      // the statement.
-      lx_.nextToken();
-      return expectEnd();
+      // The keyword the scan ended at was just read: the next token must
+      // end the statement.
+      emit(OP_LINE, 0, 0, lx_.line());
+      return ReadEndAfterLastToken(lx_) || trapToken(ERR_UNEXPECTED);
     case kElseIf:
       emit(OP_LINE, 0, 0, lx_.line());
       if (!condition(kKeep, true)) return false;

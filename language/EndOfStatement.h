@@ -8,13 +8,22 @@ namespace zarn {
 
 class Interpreter;
 
-// False, with the unexpected token current, when the statement goes on;
-// else the reader stands at the line's end.
-inline bool ReadEndOfStatement(Lexer& lx) {
-  TokenCode c = lx.code();
-  if (!endsStatement(c) && !endsStatement(c = lx.nextToken())) return false;
+// The rest of the line after the token just read, the last one a
+// statement may have: false, with the unexpected token current, when the
+// statement goes on; else the reader stands at the line's end.
+inline bool ReadEndAfterLastToken(Lexer& lx) {
+  const TokenCode c = lx.nextToken();
+  if (!endsStatement(c)) return false;
   // A line end that an expression pushed back has done its work here: it
   // is consumed, so the next read starts the next line.
+  if (c == TK_EOL || lx.skipLine() == TK_EOL) lx.dropPushBack();
+  return true;
+}
+
+// The same from the current token, which may already end the statement.
+inline bool ReadEndOfStatement(Lexer& lx) {
+  const TokenCode c = lx.code();
+  if (!endsStatement(c)) return ReadEndAfterLastToken(lx);
   if (c == TK_EOL || lx.skipLine() == TK_EOL) lx.dropPushBack();
   return true;
 }

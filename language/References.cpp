@@ -23,21 +23,6 @@ Variable* findOrCreateMember(Interpreter& in, Variable& owner, const char* name,
   return v;
 }
 
-// Appends "[" index "]" to a reference text in one step.
-bool appendIndex(String& text, const String& index) {
-  char small[130];
-  i32 n = index.length();
-  if (n + 2 <= (i32)sizeof small) {
-    small[0] = '[';
-    for (i32 i = 0; i < n; ++i) small[i + 1] = index.c_str()[i];
-    small[n + 1] = ']';
-    return text.appendBytes(small, n + 2);
-  }
-  i16 before = text.length();
-  text.appendChar('[').append(index).appendChar(']');
-  return text.length() == before + n + 2;
-}
-
 // A local of the running call, else a global, else a new local; `slot`
 // gets the local's slot, -1 for a global. Every global is defined before the
 // first subroutine is declared, so a name's variable ready in a kept frame
