@@ -1,5 +1,6 @@
 #include "language/Compiler.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/Variable.h"
@@ -153,8 +154,9 @@ class Compiler {
   bool referenceText(Reference& ref);
   bool call(Reference& ref, Slot& s);
   bool arguments(int base, i32& count);
-  // Where a bare name lives: a slot (>= 0) or a global (-1 - index); -2 when
-  // it is read as a text at run time.
+  // Where a bare name lives: a slot (>= 0) or a global (-1 - index);
+  // kByText when it is found by its text at run time.
+  static constexpr i32 kByText = INT32_MIN;
   i32 nameLocation(const String& name);
 
   // Statements; false when the sequence ends with the statement.
@@ -421,7 +423,7 @@ bool Compiler::reference(Reference& ref) {
 }
 
 i32 Compiler::nameLocation(const String& name) {
-  if (hasDot(name)) return -2;
+  if (hasDot(name)) return kByText;
   const bool isMain = sub_->isMain;
   LocalName* local = static_cast<LocalName*>(sub_->localNames.findByName(name.c_str()));
   Variable* global = static_cast<Variable*>(in_.globals.findByName(name.c_str()));
@@ -429,7 +431,7 @@ i32 Compiler::nameLocation(const String& name) {
     // The first call of main has no parameters: there, a global of a
     // parameter's name is the global; in a call of main, the parameter.
     if (!isMain) return local->slot;
-    if (global) return -2;
+    if (global) return kByText;
     return local->slot;
   }
   if (global) return -1 - add(code_.addGlobal(global));
@@ -466,7 +468,7 @@ bool Compiler::readReference(Reference& ref, Slot& s) {
       const i32 where = nameLocation(ref.name);
       if (where >= 0)
         emit(OP_GET_LOCAL, s.reg, where);
-      else if (where == -2) {
+      else if (where == kByText) {
         referenceText(ref);
         emit(OP_GET_REF, s.reg, ref.text);
       } else
@@ -475,7 +477,7 @@ bool Compiler::readReference(Reference& ref, Slot& s) {
     }
     case Reference::kElement: {
       const i32 where = nameLocation(ref.name);
-      if (where == -2) {
+      if (where == kByText) {
         referenceText(ref);
         emit(OP_GET_REF, s.reg, ref.text);
         break;
@@ -497,7 +499,7 @@ bool Compiler::assign(Reference& ref, int value) {
       const i32 where = nameLocation(ref.name);
       if (where >= 0)
         emit(OP_SET_LOCAL, value, where);
-      else if (where == -2) {
+      else if (where == kByText) {
         referenceText(ref);
         emit(OP_SET_REF, value, ref.text);
       } else
@@ -506,7 +508,7 @@ bool Compiler::assign(Reference& ref, int value) {
     }
     case Reference::kElement: {
       const i32 where = nameLocation(ref.name);
-      if (where == -2) {
+      if (where == kByText) {
         referenceText(ref);
         emit(OP_SET_REF, value, ref.text);
         return true;
@@ -618,7 +620,7 @@ bool Compiler::forStatement() {
   const i32 where = nameLocation(name);
   if (where >= 0) {
     emit(OP_FOR_LOCAL, counter, where);
-  } else if (where == -2) {
+  } else if (where == kByText) {
     const int t = allocReg();
     emit(OP_REF, t, 0, text(name));
     emit(OP_FOR_REF, counter, t);
@@ -873,7 +875,7 @@ TokenCode nextBranch(Lexer& lx) {
 
 }  // namespace
 
-bool ScanForTarget(Interpreter& in, const Target& t, SourcePosition& at, EntryMode& mode) {
+bool ScanForTarget(Interpreter& in, const Target& t, SourcePosition& at, EntryMode& mode, bool report) {
   Lexer& lx = in.reader();
   lx.seek(t.from);
   lx.dropPushBack();
@@ -884,19 +886,19 @@ bool ScanForTarget(Interpreter& in, const Target& t, SourcePosition& at, EntryMo
       return true;
     case kScanWhileEnd:
       if (!skipBlock(lx, TK_WHILE, TK_WEND, false)) {
-        reportError(in, ERR_EXPECTED, lx.line(), "WEND");
+        if (report) reportError(in, ERR_EXPECTED, lx.line(), "WEND");
         return false;
       }
       break;
     case kScanForEnd:
       if (!skipBlock(lx, TK_FOR, TK_NEXT, false)) {
-        reportError(in, ERR_EXPECTED, lx.line(), "NEXT");
+        if (report) reportError(in, ERR_EXPECTED, lx.line(), "NEXT");
         return false;
       }
       break;
     case kScanEndIf:
       if (!skipBlock(lx, TK_IF, TK_IF, true)) {
-        reportError(in, ERR_IF_WITHOUT_END_IF, lx.line(), nullptr);
+        if (report) reportError(in, ERR_IF_WITHOUT_END_IF, lx.line(), nullptr);
         return false;
       }
       break;
@@ -910,7 +912,7 @@ bool ScanForTarget(Interpreter& in, const Target& t, SourcePosition& at, EntryMo
           mode = kAfterToken;
           break;
         default:
-          reportError(in, ERR_IF_WITHOUT_END_IF, lx.line(), nullptr);
+          if (report) reportError(in, ERR_IF_WITHOUT_END_IF, lx.line(), nullptr);
           return false;
       }
       break;

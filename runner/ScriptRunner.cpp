@@ -107,7 +107,7 @@ bool openScript(Interpreter& in) {
   return false;
 }
 
-int runScript(Interpreter& in, char** vector, int count) {
+int loadScript(Interpreter& in, char** vector, int count) {
   char* buffer = static_cast<char*>(memAlloc(kPathBufferSize));
   bool named;
   if (buffer) {
@@ -135,7 +135,11 @@ int runScript(Interpreter& in, char** vector, int count) {
   if (appPath) definePredefined(in, "zscapppath", appPath);
   in.scriptArgs = vector;
   in.scriptArgCount = count;
-  if (!preScan(in)) return 0;
+  return preScan(in);
+}
+
+int runScript(Interpreter& in, char** vector, int count) {
+  if (!loadScript(in, vector, count)) return 0;
   CallFrame* frame = new CallFrame();
   if (!frame) {
     reportError(in, ERR_OUT_OF_MEMORY, kNoLine, nullptr);
