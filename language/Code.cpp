@@ -10,6 +10,47 @@ namespace zarn {
 Code::~Code() {
   for (i32 k = 0; k < texts.count(); ++k) delete texts[k];
   memFree(entries_);
+  memFree(blockEnds_);
+}
+
+bool Code::blockEnd(i32 block, SourcePosition& out) const {
+  if (!blockEnds_) return false;
+  const u32 mask = (u32)blockRoom_ - 1;
+  for (u32 k = ((u32)block * 2654435761u) & mask;; k = (k + 1) & mask) {
+    if (blockEnds_[k].block < 0) return false;
+    if (blockEnds_[k].block == block) {
+      out = blockEnds_[k].end;
+      return true;
+    }
+  }
+}
+
+void Code::addBlockEnd(i32 block, const SourcePosition& end) {
+  if ((blockCount_ + 1) * 2 > blockRoom_) {
+    // Without memory the scans only get slower.
+    const i32 room = blockRoom_ ? blockRoom_ * 2 : 64;
+    BlockEnd* grown = static_cast<BlockEnd*>(memAlloc((size_t)room * sizeof(BlockEnd)));
+    if (!grown) return;
+    for (i32 k = 0; k < room; ++k) grown[k].block = -1;
+    const u32 mask = (u32)room - 1;
+    for (i32 j = 0; j < blockRoom_; ++j) {
+      if (blockEnds_[j].block < 0) continue;
+      u32 k = ((u32)blockEnds_[j].block * 2654435761u) & mask;
+      while (grown[k].block >= 0) k = (k + 1) & mask;
+      grown[k] = blockEnds_[j];
+    }
+    memFree(blockEnds_);
+    blockEnds_ = grown;
+    blockRoom_ = room;
+  }
+  const u32 mask = (u32)blockRoom_ - 1;
+  u32 k = ((u32)block * 2654435761u) & mask;
+  while (blockEnds_[k].block >= 0) {
+    if (blockEnds_[k].block == block) return;
+    k = (k + 1) & mask;
+  }
+  blockEnds_[k] = BlockEnd{block, end};
+  ++blockCount_;
 }
 
 namespace {
@@ -92,7 +133,7 @@ const StatementStart* Code::statementAt(i32 pc) const {
 size_t Code::bytes() const {
   return ops.bytes() + statements.bytes() + targets.bytes() + sites.bytes() + elements.bytes() +
          loops.bytes() + positions.bytes() + globals.bytes() + reals.bytes() + texts.bytes() +
-         (size_t)entryRoom_ * sizeof(Entry);
+         (size_t)entryRoom_ * sizeof(Entry) + (size_t)blockRoom_ * sizeof(BlockEnd);
 }
 
 namespace {
@@ -119,6 +160,8 @@ enum Shape : u8 {
   kPosition,    // c position
   kLoop,        // c loop record
   kText,        // c text
+  kBinaryInt,   // a, b operator, c
+  kBinaryLocal, // a, b slot, c operator
 };
 
 struct OpInfo {
@@ -146,6 +189,7 @@ const OpInfo kOps[OP_COUNT] = {
     {"AND", kRegReg},         {"OR", kRegReg},           {"EQ", kRegReg},
     {"NE", kRegReg},          {"LT", kRegReg},           {"GT", kRegReg},
     {"LE", kRegReg},          {"GE", kRegReg},           {"NEG", kReg},
+    {"BINARY_INT", kBinaryInt}, {"BINARY_LOCAL", kBinaryLocal},
     {"CALL", kCall},          {"CALL_BUILTIN", kCall},   {"FIND_CALLEE", kReg},
     {"CALL_FOUND", kCall},
 };
@@ -222,6 +266,12 @@ void DescribeOp(const Code& code, i32 pc, char* out, size_t room) {
       break;
     }
     case kText: std::snprintf(out, room, "%-12s \"%s\"", name, text); break;
+    case kBinaryInt:
+      std::snprintf(out, room, "%-12s r%u %s %d", name, (unsigned)op.a, OpName((u8)op.b), (int)op.c);
+      break;
+    case kBinaryLocal:
+      std::snprintf(out, room, "%-12s r%u %s slot %u", name, (unsigned)op.a, OpName((u8)op.c), (unsigned)op.b);
+      break;
   }
 }
 

@@ -30,59 +30,64 @@ class Subroutine;
 class Variable;
 struct BuiltinEntry;
 
-enum OpCode : u8 {
-  // Statements and control.
-  OP_STMT,       // c line, b statements: the checks before a statement
-  OP_LINE,       // c line: errors from here on are reported at line c
-  OP_TRAP,       // a error code, c text constant (-1: none): reports and stops
-  OP_JUMP,       // c pc
-  OP_JUMP_T,     // c target: jumps there (patched to OP_JUMP)
-  OP_JUMPF,      // a register, c pc: jumps when the value is false
-  OP_JUMPF_T,    // a register, c target (patched to OP_JUMPF)
-  OP_END,        // the body ends (END SUB, end of file); its value is empty
-  OP_RETURN,     // a register: the body ends with that value
-  OP_WHILE,      // c position: opens a WHILE loop whose condition starts at pc + 1
-  OP_LOOPF_T,    // a register, c target: when false, closes the loop and jumps
-  OP_LOOPF,      // the same patched: c pc
-  OP_WEND,       // goes back to the condition of the innermost WHILE
-  OP_FOR_LOCAL,  // b slot, a register: opens a FOR loop on that counter, aliased to the register
-  OP_FOR_GLOBAL, // c global, a register
-  OP_FOR_REF,    // b text register, a register
-  OP_FOR_LIMIT,  // a register: the limit of the innermost loop; its alias ends
-  OP_FOR_TEST,   // c loop record: body at pc + 1 when the counter is within the limit
-  OP_NEXT,       // the next turn of the innermost FOR loop
-  OP_EXITLOOP,   // c text constant (the keyword as written): fails without an open loop
-  OP_EXIT_JUMP,  // c loop record (skip: a WHILE's end, done: a FOR's): leaves the innermost loop
-  // Values.
-  OP_EMPTY,      // a: empty
-  OP_INT,        // a, c value
-  OP_TEXT,       // a, c text constant
-  OP_REAL,       // a, c real constant
-  OP_MOVE,       // a := b
-  OP_GET_LOCAL,  // a := local slot b (made when missing)
-  OP_GET_GLOBAL, // a := global c
-  OP_SET_LOCAL,  // local slot b := a
-  OP_SET_GLOBAL, // global c := a (refused for a constant)
-  OP_SETTLE,     // a: an alias register's integer written to its variable
-  OP_REF,        // a := text constant c, the start of a reference text
-  OP_REF_INDEX,  // a text register: appends "[" text of b "]"
-  OP_REF_APPEND, // a text register: appends text constant c
-  OP_GET_REF,    // a := what the text in b names
-  OP_SET_REF,    // what the text in b names := a (refused for a constant)
-  OP_GET_ELEMENT,// a := element [b] of the name of element record c
-  OP_SET_ELEMENT,// element [b] of the name of element record c := a
-  OP_GET_INITIAL,// a := what the text in b names in a CONST or GLOBAL initialiser
-  // Operators: a := a op b.
-  OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_CONCAT, OP_BITAND, OP_BITOR, OP_BITXOR,
-  OP_AND, OP_OR, OP_EQ, OP_NE, OP_LT, OP_GT, OP_LE, OP_GE,
-  OP_NEG,        // a := -a
-  // Calls: a receives the value, b is the first argument register, c the call site.
-  OP_CALL,       // a script subroutine
-  OP_CALL_BUILTIN,
-  OP_FIND_CALLEE,// a text register: finds the callee its text names (the register keeps it)
-  OP_CALL_FOUND, // the callee found in the site's name register
-  OP_COUNT
-};
+// The op codes, in order (ZARN_OPS(X) names each with X).
+#define ZARN_OPS(X) \
+  /* Statements and control. */ \
+  X(OP_STMT)                             /* c line, b statements: the checks before a statement */ \
+  X(OP_LINE)                             /* c line: errors from here on are reported at line c */ \
+  X(OP_TRAP)                             /* a error code, c text constant (-1: none): reports and stops */ \
+  X(OP_JUMP)                             /* c pc */ \
+  X(OP_JUMP_T)                           /* c target: jumps there (patched to OP_JUMP) */ \
+  X(OP_JUMPF)                            /* a register, c pc: jumps when the value is false */ \
+  X(OP_JUMPF_T)                          /* a register, c target (patched to OP_JUMPF) */ \
+  X(OP_END)                              /* the body ends (END SUB, end of file); its value is empty */ \
+  X(OP_RETURN)                           /* a register: the body ends with that value */ \
+  X(OP_WHILE)                            /* c position: opens a WHILE loop whose condition starts at pc + 1 */ \
+  X(OP_LOOPF_T)                          /* a register, c target: when false, closes the loop and jumps */ \
+  X(OP_LOOPF)                            /* the same patched: c pc */ \
+  X(OP_WEND)                             /* goes back to the condition of the innermost WHILE */ \
+  X(OP_FOR_LOCAL)                        /* b slot, a register: opens a FOR loop on that counter, aliased to the register */ \
+  X(OP_FOR_GLOBAL)                       /* c global, a register */ \
+  X(OP_FOR_REF)                          /* b text register, a register */ \
+  X(OP_FOR_LIMIT)                        /* a register: the limit of the innermost loop; its alias ends */ \
+  X(OP_FOR_TEST)                         /* c loop record: body at pc + 1 when the counter is within the limit */ \
+  X(OP_NEXT)                             /* the next turn of the innermost FOR loop */ \
+  X(OP_EXITLOOP)                         /* c text constant (the keyword as written): fails without an open loop */ \
+  X(OP_EXIT_JUMP)                        /* c loop record (skip: a WHILE's end, done: a FOR's): leaves the innermost loop */ \
+  /* Values. */ \
+  X(OP_EMPTY)                            /* a: empty */ \
+  X(OP_INT)                              /* a, c value */ \
+  X(OP_TEXT)                             /* a, c text constant */ \
+  X(OP_REAL)                             /* a, c real constant */ \
+  X(OP_MOVE)                             /* a := b */ \
+  X(OP_GET_LOCAL)                        /* a := local slot b (made when missing) */ \
+  X(OP_GET_GLOBAL)                       /* a := global c */ \
+  X(OP_SET_LOCAL)                        /* local slot b := a */ \
+  X(OP_SET_GLOBAL)                       /* global c := a (refused for a constant) */ \
+  X(OP_SETTLE)                           /* a: an alias register's integer written to its variable */ \
+  X(OP_REF)                              /* a := text constant c, the start of a reference text */ \
+  X(OP_REF_INDEX)                        /* a text register: appends "[" text of b "]" */ \
+  X(OP_REF_APPEND)                       /* a text register: appends text constant c */ \
+  X(OP_GET_REF)                          /* a := what the text in b names */ \
+  X(OP_SET_REF)                          /* what the text in b names := a (refused for a constant) */ \
+  X(OP_GET_ELEMENT)                      /* a := element [b] of the name of element record c */ \
+  X(OP_SET_ELEMENT)                      /* element [b] of the name of element record c := a */ \
+  X(OP_GET_INITIAL)                      /* a := what the text in b names in a CONST or GLOBAL initialiser */ \
+  /* Operators: a := a op b. */ \
+  X(OP_ADD) X(OP_SUB) X(OP_MUL) X(OP_DIV) X(OP_MOD) X(OP_CONCAT) X(OP_BITAND) X(OP_BITOR) X(OP_BITXOR) \
+  X(OP_AND) X(OP_OR) X(OP_EQ) X(OP_NE) X(OP_LT) X(OP_GT) X(OP_LE) X(OP_GE) \
+  X(OP_NEG)                              /* a := -a */ \
+  X(OP_BINARY_INT)                       /* a := a (operator b) c, an integer */ \
+  X(OP_BINARY_LOCAL)                     /* a := a (operator c) local slot b */ \
+  /* Calls: a receives the value, b is the first argument register, c the call site. */ \
+  X(OP_CALL)                             /* a script subroutine */ \
+  X(OP_CALL_BUILTIN) \
+  X(OP_FIND_CALLEE)                      /* a text register: finds the callee its text names (the register keeps it) */ \
+  X(OP_CALL_FOUND)                       /* the callee found in the site's name register */
+
+#define ZARN_OP_NAME(name) name,
+enum OpCode : u8 { ZARN_OPS(ZARN_OP_NAME) OP_COUNT };
+#undef ZARN_OP_NAME
 
 struct Op {
   u8 code;
@@ -113,6 +118,7 @@ struct Target {
   ScanKind scan;
   EntryMode after;      // how execution goes on where it ended (kStatements after a NEXT ends a loop)
   i32 pc;               // -1 until the scan ran
+  i32 block = -1;       // the position right after the keyword that opened the block, when known
 };
 
 // A call site: its callee (found when compiled, or at run time from a name
@@ -200,9 +206,14 @@ class Code : public HeapObject {
   i32 addGlobal(Variable* v);
   // The statement whose ops include `pc` (null before the first).
   const StatementStart* statementAt(i32 pc) const;
-  // How many of the code's references (frames, loops) exist.
-  i32 users = 0;
   size_t bytes() const;
+
+  // Where the block whose opening keyword ends at `block` (a file position)
+  // ends: right after its closing keyword, as a block scan finds it. A scan
+  // that meets a nested block it knows passes over it at once, so scans of
+  // deeply nested blocks stay linear.
+  bool blockEnd(i32 block, SourcePosition& out) const;
+  void addBlockEnd(i32 block, const SourcePosition& end);
 
  private:
   struct Entry {
@@ -215,6 +226,13 @@ class Code : public HeapObject {
   i32 entryRoom_ = 0;
   i32 entryCount_ = 0;
   bool growEntries();
+  struct BlockEnd {
+    i32 block;  // -1: free
+    SourcePosition end;
+  };
+  BlockEnd* blockEnds_ = nullptr;
+  i32 blockRoom_ = 0;
+  i32 blockCount_ = 0;
 };
 
 // The code of op `op` as a line of text, for the disassembler.

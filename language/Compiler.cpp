@@ -35,6 +35,11 @@ struct Slot {
   Start start;
   int from;          // kCopy: that register
   bool written = false;
+  // The right operand of a level folded into its operator's op: the value
+  // the register would hold (an integer, or the local of a slot) is put
+  // there only if an empty operand "()" asks for it.
+  enum Pending : u8 { kNone, kInteger, kLocal } pending = kNone;
+  i32 pendingValue = 0;
 };
 
 // A reference as read: a bare name, a name with one element (name[index],
@@ -92,16 +97,19 @@ class Compiler {
     return false;
   }
   bool trapToken(u16 code) { return trap(code, lx_.text().c_str()); }
-  i32 target(ScanKind scan, EntryMode after) {
+  // A target from here; `block` the position right after the keyword that
+  // opened the block its scan looks for the end of (-1: not known).
+  i32 target(ScanKind scan, EntryMode after, i32 block = -1) {
     Target t;
     lx_.tell(t.from);
     t.scan = scan;
     t.after = after;
     t.pc = -1;
+    t.block = block;
     return add(code_.targets.add(t));
   }
-  i32 targetAt(const SourcePosition& from, ScanKind scan, EntryMode after) {
-    return add(code_.targets.add(Target{from, scan, after, -1}));
+  i32 targetAt(const SourcePosition& from, ScanKind scan, EntryMode after, i32 block = -1) {
+    return add(code_.targets.add(Target{from, scan, after, -1, block}));
   }
 
   // Registers, in stack order.
@@ -144,7 +152,8 @@ class Compiler {
   bool parenthesized(Slot& s);
   bool operand(Slot& s);
   bool emptyOperand(Slot& s);
-  bool applyOperator(TokenCode op, Slot& l, Slot& r);
+  // The operator's op for l op r, r's ops starting at `start`.
+  bool applyOperator(TokenCode op, Slot& l, Slot& r, i32 start);
 
   // References and calls.
   bool reference(Reference& ref);
@@ -197,6 +206,13 @@ bool Compiler::expression(Slot& s, bool required, bool& none) {
 }
 
 bool Compiler::emptyOperand(Slot& s) {
+  if (s.pending != Slot::kNone) {
+    if (s.pending == Slot::kInteger)
+      emit(OP_INT, s.reg, 0, s.pendingValue);
+    else
+      emit(OP_GET_LOCAL, s.reg, s.pendingValue);
+    s.pending = Slot::kNone;
+  }
   if (!s.written) {
     if (s.start == kFresh) {
       emit(OP_EMPTY, s.reg);
@@ -270,7 +286,7 @@ bool Compiler::unary(Slot& s) {
   return true;
 }
 
-bool Compiler::applyOperator(TokenCode op, Slot& l, Slot& r) {
+bool Compiler::applyOperator(TokenCode op, Slot& l, Slot& r, i32 start) {
   u8 code;
   switch (op) {
     case TK_PLUS: code = OP_ADD; break;
@@ -291,7 +307,21 @@ bool Compiler::applyOperator(TokenCode op, Slot& l, Slot& r) {
     case TK_LE: code = OP_LE; break;
     default: code = OP_GE; break;
   }
-  emit(code, l.reg, r.reg);
+  r.pending = Slot::kNone;
+  // A right operand that is one integer or one local goes into the op.
+  const Op* last = pc() == start + 1 ? &code_.ops[start] : nullptr;
+  if (last && last->a == r.reg && code != OP_CONCAT && !noMemory_) {
+    if (last->code == OP_INT) {
+      r.pending = Slot::kInteger;
+      r.pendingValue = last->c;
+      code_.ops[start] = Op{OP_BINARY_INT, (u16)l.reg, code, last->c};
+    } else if (last->code == OP_GET_LOCAL) {
+      r.pending = Slot::kLocal;
+      r.pendingValue = last->b;
+      code_.ops[start] = Op{OP_BINARY_LOCAL, (u16)l.reg, last->b, code};
+    }
+  }
+  if (r.pending == Slot::kNone) emit(code, l.reg, r.reg);
   wrote(l);
   return true;
 }
@@ -314,7 +344,8 @@ bool Compiler::multiplicative(Slot& s) {
   Slot r{allocReg(), kFresh, 0};
   do {
     lx_.nextToken();
-    if (!unary(r) || !applyOperator(op, s, r)) return false;
+    const i32 start = pc();
+    if (!unary(r) || !applyOperator(op, s, r, start)) return false;
     op = lx_.code();
   } while (isMultiplicative(op));
   freeTo(mark);
@@ -329,7 +360,8 @@ bool Compiler::additive(Slot& s) {
   Slot r{allocReg(), kFresh, 0};
   do {
     lx_.nextToken();
-    if (!multiplicative(r) || !applyOperator(op, s, r)) return false;
+    const i32 start = pc();
+    if (!multiplicative(r) || !applyOperator(op, s, r, start)) return false;
     op = lx_.code();
   } while (isAdditive(op));
   freeTo(mark);
@@ -344,7 +376,8 @@ bool Compiler::comparison(Slot& s) {
   const int mark = nextReg_;
   Slot r{allocReg(), kFresh, 0};
   lx_.nextToken();
-  if (!additive(r) || !applyOperator(op, s, r)) return false;
+  const i32 start = pc();
+  if (!additive(r) || !applyOperator(op, s, r, start)) return false;
   freeTo(mark);
   return true;
 }
@@ -358,7 +391,8 @@ bool Compiler::logical(Slot& s) {
   Slot r{allocReg(), kFresh, 0};
   do {
     lx_.nextToken();
-    if (!comparison(r) || !applyOperator(op, s, r)) return false;
+    const i32 start = pc();
+    if (!comparison(r) || !applyOperator(op, s, r, start)) return false;
     op = lx_.code();
   } while (op & TK_LOGICAL);
   freeTo(mark);
@@ -603,12 +637,14 @@ bool Compiler::whileStatement() {
   if (!code_.addEntry(at, kWhileCondition, pc())) noMemory_ = true;
   emit(OP_LINE, 0, 0, lx_.line());
   if (!condition(kFresh, false)) return false;
-  emit(OP_LOOPF_T, kCondition, 0, target(kScanWhileEnd, kAfterToken));
+  emit(OP_LOOPF_T, kCondition, 0, target(kScanWhileEnd, kAfterToken, at.filePos));
   return true;
 }
 
 // FOR name = expression TO expression
 bool Compiler::forStatement() {
+  SourcePosition keyword;
+  lx_.tell(keyword);
   if (lx_.nextToken() != TK_IDENTIFIER) return trap(ERR_EXPECTED, "variable");
   String name;
   if (!name.assign(lx_.text())) {
@@ -643,8 +679,8 @@ bool Compiler::forStatement() {
   if (!expectEnd()) return false;
   LoopRecord loop;
   lx_.tell(loop.body);
-  loop.skip = targetAt(loop.body, kScanForEnd, kAfterToken);
-  loop.done = targetAt(loop.body, kScanForEnd, kStatements);
+  loop.skip = targetAt(loop.body, kScanForEnd, kAfterToken, keyword.filePos);
+  loop.done = targetAt(loop.body, kScanForEnd, kStatements, keyword.filePos);
   emit(OP_FOR_TEST, 0, 0, add(code_.loops.add(loop)));
   freeTo(2);
   return true;
@@ -800,11 +836,14 @@ bool Compiler::entryStart(EntryMode mode) {
       if (!condition(kKeep, true)) return false;
       emit(OP_JUMPF_T, kCondition, 0, target(kScanBranch, kElseIf));
       return true;
-    case kWhileCondition:
+    case kWhileCondition: {
+      SourcePosition at;
+      lx_.tell(at);
       emit(OP_LINE, 0, 0, lx_.line());
       if (!condition(kFresh, false)) return false;
-      emit(OP_LOOPF_T, kCondition, 0, target(kScanWhileEnd, kAfterToken));
+      emit(OP_LOOPF_T, kCondition, 0, target(kScanWhileEnd, kAfterToken, at.filePos));
       return true;
+    }
   }
   return true;
 }
@@ -831,22 +870,43 @@ void Compiler::initialiser() {
 
 // The scan for the close of a block: depth counting of `open` and `close`
 // (close after END when `closeAfterEnd`), never past END SUB. True with the
-// close current.
-bool skipBlock(Lexer& lx, TokenCode open, TokenCode close, bool closeAfterEnd) {
+// close current. A nested block whose end `code` knows is passed over at
+// once; the ends of nested blocks found on the way are noted there.
+bool skipBlock(Lexer& lx, Code& code, TokenCode open, TokenCode close, bool closeAfterEnd) {
   int depth = 1;
+  CodeTable<i32> opened;  // where the nested blocks open, innermost last
+  bool noting = true;     // false once a position could not be kept
   while (depth > 0) {
     const TokenCode c = lx.nextToken();
     if (c == TK_EOF) break;
+    bool closed = false;
     if (c == open) {
+      SourcePosition at, end;
+      lx.tell(at);
+      if (code.blockEnd(at.filePos, end)) {
+        lx.seek(end);
+        continue;
+      }
       ++depth;
+      if (noting && opened.add(at.filePos) < 0) noting = false;
     } else if (!closeAfterEnd && c == close) {
       --depth;
+      closed = true;
     } else if (c == TK_END) {
       const TokenCode after = lx.nextToken();
       if (after == TK_SUB) break;
-      if (closeAfterEnd && after == close) --depth;
+      if (closeAfterEnd && after == close) {
+        --depth;
+        closed = true;
+      }
     } else if (c == TK_COMMENT) {
       lx.skipLine();
+    }
+    if (closed && depth > 0 && noting) {
+      SourcePosition end;
+      lx.tell(end);
+      code.addBlockEnd(opened[depth - 1], end);
+      opened.truncate(depth - 1);
     }
   }
   return depth == 0;
@@ -855,12 +915,20 @@ bool skipBlock(Lexer& lx, TokenCode open, TokenCode close, bool closeAfterEnd) {
 // The next branch of an IF block at its own depth: ELSEIF or ELSE current,
 // or END IF (its IF current, TK_IF returned); 0 when END SUB or the end of
 // the file comes first.
-TokenCode nextBranch(Lexer& lx) {
+TokenCode nextBranch(Lexer& lx, Code& code) {
   for (;;) {
     const TokenCode c = lx.nextToken();
     if (c == TK_EOF) return 0;
     if (c == TK_IF) {
-      if (!skipBlock(lx, TK_IF, TK_IF, true)) return 0;
+      SourcePosition at, end;
+      lx.tell(at);
+      if (code.blockEnd(at.filePos, end)) {
+        lx.seek(end);
+        continue;
+      }
+      if (!skipBlock(lx, code, TK_IF, TK_IF, true)) return 0;
+      lx.tell(end);
+      code.addBlockEnd(at.filePos, end);
     } else if (c == TK_ELSEIF || c == TK_ELSE) {
       return c;
     } else if (c == TK_END) {
@@ -875,7 +943,8 @@ TokenCode nextBranch(Lexer& lx) {
 
 }  // namespace
 
-bool ScanForTarget(Interpreter& in, const Target& t, SourcePosition& at, EntryMode& mode, bool report) {
+bool ScanForTarget(Interpreter& in, Code& code, const Target& t, SourcePosition& at, EntryMode& mode,
+                   bool report) {
   Lexer& lx = in.reader();
   lx.seek(t.from);
   lx.dropPushBack();
@@ -885,25 +954,25 @@ bool ScanForTarget(Interpreter& in, const Target& t, SourcePosition& at, EntryMo
       at = t.from;
       return true;
     case kScanWhileEnd:
-      if (!skipBlock(lx, TK_WHILE, TK_WEND, false)) {
+      if (!skipBlock(lx, code, TK_WHILE, TK_WEND, false)) {
         if (report) reportError(in, ERR_EXPECTED, lx.line(), "WEND");
         return false;
       }
       break;
     case kScanForEnd:
-      if (!skipBlock(lx, TK_FOR, TK_NEXT, false)) {
+      if (!skipBlock(lx, code, TK_FOR, TK_NEXT, false)) {
         if (report) reportError(in, ERR_EXPECTED, lx.line(), "NEXT");
         return false;
       }
       break;
     case kScanEndIf:
-      if (!skipBlock(lx, TK_IF, TK_IF, true)) {
+      if (!skipBlock(lx, code, TK_IF, TK_IF, true)) {
         if (report) reportError(in, ERR_IF_WITHOUT_END_IF, lx.line(), nullptr);
         return false;
       }
       break;
     case kScanBranch:
-      switch (nextBranch(lx)) {
+      switch (nextBranch(lx, code)) {
         case TK_ELSEIF:
           mode = kElseIf;
           break;
@@ -918,6 +987,7 @@ bool ScanForTarget(Interpreter& in, const Target& t, SourcePosition& at, EntryMo
       break;
   }
   lx.tell(at);
+  if (t.block >= 0 && t.scan != kScanBranch) code.addBlockEnd(t.block, at);
   return true;
 }
 

@@ -32,7 +32,8 @@ i32 CompileInitialiser(Interpreter& in, Code& code, i16& registers, bool referen
 // The ways out of a scan of the text from a target's position, as the
 // statement loop's block scans find them: the position where execution goes
 // on and how, or false when the scan met an error (reported when `report`).
-bool ScanForTarget(Interpreter& in, const Target& target, SourcePosition& at, EntryMode& mode,
+// The ends of blocks the scan finds are noted in `code`.
+bool ScanForTarget(Interpreter& in, Code& code, const Target& target, SourcePosition& at, EntryMode& mode,
                    bool report = true);
 
 }  // namespace zarn

@@ -48,7 +48,7 @@ int ListScriptCode(Interpreter& in, void (*line)(const char* text, void* context
       SourcePosition at;
       EntryMode mode;
       const Target target = code->targets[t];
-      if (!ScanForTarget(in, target, at, mode, false)) continue;
+      if (!ScanForTarget(in, *code, target, at, mode, false)) continue;
       const i32 pc = CompileEntry(in, *code, sub, at, mode);
       if (pc < 0) return 0;
       code->targets[t].pc = pc;

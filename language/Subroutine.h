@@ -6,6 +6,8 @@
 
 namespace zarn {
 
+class Code;
+
 // A name its calls use for a local variable: the slot of that variable in
 // every frame of a call of the subroutine (CallFrame::slots).
 class LocalName : public NamedObject {
@@ -36,6 +38,10 @@ class Subroutine : public NamedObject {
   bool isMain = false;
   // Registers a call needs: the most any code compiled for the body uses.
   i16 registerCount = 2;
+  // The pc of the body's entry in `bodyCode`, kept for the next call while
+  // that is the code of the reading in progress.
+  Code* bodyCode = nullptr;
+  i32 bodyPc = 0;
   ~Subroutine() override {
     while (spareFrameCount > 0) delete spareFrames[--spareFrameCount];
   }

@@ -55,14 +55,14 @@ Code* Machine::code() {
 
 void Machine::retireCode() {
   if (!code_) return;
+  rewritten = true;
   Retired* r = new Retired{code_, retired_};
   if (!r) return;  // kept as it is: the old text runs on
   retired_ = r;
   code_ = nullptr;
 }
 
-bool Machine::reserve(u32 count) {
-  if (count <= room_) return true;
+bool Machine::grow(u32 count) {
   u32 room = room_ ? room_ * 2 : 64;
   while (room < count) room *= 2;
   Reg* grown = static_cast<Reg*>(memAlloc((size_t)room * sizeof(Reg)));
@@ -211,7 +211,9 @@ i32 Run::entry(const SourcePosition& pos, EntryMode mode) {
   Code* current = m_.code();
   if (!current) return outOfMemory(in_), -1;
   const i32 pc = CompileEntry(in_, *current, *sub_, pos, mode);
-  if (pc < 0) return outOfMemory(in_), -1;
+  // A word, number or text that could not be read for want of memory: the
+  // script is not read as written.
+  if (pc < 0 || in_.reader().textLost()) return outOfMemory(in_), -1;
   if (!m_.reserve(base_ + (u32)sub_->registerCount)) return outOfMemory(in_), -1;
   code_ = current;
   frame_->code = current;
@@ -220,11 +222,11 @@ i32 Run::entry(const SourcePosition& pos, EntryMode mode) {
 
 i32 Run::resolve(Code& code, i32 t) {
   Target& target = code.targets[t];
-  if (target.pc >= 0 && &code == m_.code()) return target.pc;
+  if (target.pc >= 0 && &code == m_.current()) return target.pc;
   SourcePosition at;
   EntryMode mode;
   const Target copy = target;
-  if (!ScanForTarget(in_, copy, at, mode)) return -1;
+  if (!ScanForTarget(in_, code, copy, at, mode)) return -1;
   const i32 pc = entry(at, mode);
   if (pc >= 0 && &code == code_) code.targets[t].pc = pc;
   return pc;
@@ -244,10 +246,6 @@ __attribute__((noinline)) bool Run::checks(const Op& op) {
     }
   }
   if (exitRequested) return true;
-  if (in_.reader().textLost()) {
-    reportErrorHere(in_, ERR_OUT_OF_MEMORY);
-    return true;
-  }
   periodicPoll();
   if (breakPending) {
     breakPending = 0;
@@ -304,15 +302,26 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
     ops = code_->ops.data();
     R = m_.registers() + base_;
   };
-  for (;;) {
-    const Op& op = ops[pc_++];
-    switch (op.code) {
-      case OP_STMT:
-        in_.statementLine = (i16)op.c;
-        if ((statementBudget | exitRequested | periodicPollDue | breakPending) || in_.reader().textLost()) {
-          if (checks(op)) return 0;
+  // Threaded dispatch: every op ends by jumping to the next op's code.
+  const Op* op;
+#define ZARN_OP_LABEL(name) &&L_##name,
+  static const void* const kDispatch[OP_COUNT] = {ZARN_OPS(ZARN_OP_LABEL)};
+#undef ZARN_OP_LABEL
+#define CASE(name) L_##name:
+#define NEXT()                  \
+  do {                          \
+    op = &ops[pc_++];           \
+    goto* kDispatch[op->code];  \
+  } while (0)
+  NEXT();
+  {
+    {
+      CASE(OP_STMT)
+        in_.statementLine = (i16)op->c;
+        if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
+          if (checks(*op)) return 0;
         }
-        if (code_ != m_.code() && code_->statementAt(pc_ - 1)) {
+        if (m_.rewritten && code_ != m_.current() && code_->statementAt(pc_ - 1)) {
           // The script was rewritten: go on at this statement's place in
           // the new text.
           const StatementStart* s = code_->statementAt(pc_ - 1);
@@ -323,46 +332,51 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
             pc_ = at;
           }
         }
-        break;
-      case OP_LINE:
-        in_.statementLine = (i16)op.c;
-        break;
-      case OP_TRAP:
-        reportErrorHere(in_, op.a, op.c >= 0 ? code_->text(op.c).c_str() : nullptr);
+        NEXT();
+      CASE(OP_LINE)
+        in_.statementLine = (i16)op->c;
+        NEXT();
+      CASE(OP_TRAP)
+        reportErrorHere(in_, op->a, op->c >= 0 ? code_->text(op->c).c_str() : nullptr);
         return 0;
-      case OP_JUMP:
-        pc_ = op.c;
-        break;
-      case OP_JUMP_T: {
-        const i32 at = resolve(*code_, op.c);
+      CASE(OP_JUMP)
+        pc_ = op->c;
+        NEXT();
+      CASE(OP_JUMP_T) {
+        const i32 at = resolve(*code_, op->c);
         if (at < 0) return 0;
         refresh();
         pc_ = at;
-        break;
+        NEXT();
       }
-      case OP_JUMPF:
-        if (!R[op.a].isTrue()) pc_ = op.c;
-        break;
-      case OP_JUMPF_T:
-        if (!R[op.a].isTrue()) {
-          const i32 at = resolve(*code_, op.c);
+      CASE(OP_JUMPF)
+        if (!R[op->a].isTrue()) pc_ = op->c;
+        NEXT();
+      CASE(OP_JUMPF_T)
+        if (!R[op->a].isTrue()) {
+          const i32 at = resolve(*code_, op->c);
           if (at < 0) return 0;
           refresh();
           pc_ = at;
         }
-        break;
-      case OP_END:
-      case OP_RETURN: {
+        NEXT();
+      CASE(OP_END)
+      CASE(OP_RETURN) {
         CallFrame* done = frame_;
-        if (op.code == OP_RETURN) {
-          storeInto(done->result, R[op.a]);
+        if (m_.depth == bottom) {
+          if (op->code == OP_RETURN) storeInto(done->result, R[op->a]);
+          return 1;
         }
-        if (m_.depth == bottom) return 1;
-        // Back to the caller.
+        // Back to the caller, the value straight into its register.
         Subroutine* callee = sub_;
         if (in_.loopStack.count() > done->loopBase) RetireLoops(in_, done->loopBase);
         Reg& dest = m_.registers()[done->returnRegister];
-        if (!dest.take(done->result)) return outOfMemory(in_);
+        if (op->code == OP_RETURN) {
+          if (!dest.take(R[op->a])) return outOfMemory(in_);
+        } else {
+          dest.setEmpty();
+          if (dest.alias && !dest.var) dest.place();
+        }
         m_.clearFrom(base_, base_ + (u32)callee->registerCount);
         in_.callStack.detachLast();
         ReleaseFrame(*callee, done);
@@ -374,31 +388,31 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
         base_ = frame_->registerBase;
         in_.statementLine = frame_->line;
         refresh();
-        break;
+        NEXT();
       }
-      case OP_WHILE: {
+      CASE(OP_WHILE) {
         WhileFrame* f = new WhileFrame();
         if (!f) return outOfMemory(in_);
-        f->position = code_->positions[op.c];
+        f->position = code_->positions[op->c];
         f->code = code_;
         f->pc = pc_;
         in_.loopStack.append(f);
-        break;
+        NEXT();
       }
-      case OP_LOOPF_T:
-      case OP_LOOPF:
-        if (!R[op.a].isTrue()) {
+      CASE(OP_LOOPF_T)
+      CASE(OP_LOOPF)
+        if (!R[op->a].isTrue()) {
           PopLoop(in_);
-          i32 at = op.c;
-          if (op.code == OP_LOOPF_T && (at = resolve(*code_, op.c)) < 0) return 0;
+          i32 at = op->c;
+          if (op->code == OP_LOOPF_T && (at = resolve(*code_, op->c)) < 0) return 0;
           refresh();
           pc_ = at;
         }
-        break;
-      case OP_WEND: {
+        NEXT();
+      CASE(OP_WEND) {
         LoopFrame* f = FindLoop(in_, LoopFrame::kWhile);
         if (!f) return fail(in_, ERR_WEND_WITHOUT_WHILE);
-        if (f->code == code_ && code_ == m_.code()) {
+        if (f->code == code_ && code_ == m_.current()) {
           pc_ = f->pc;
         } else {
           const i32 at = entry(f->position, kWhileCondition);
@@ -407,61 +421,64 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
           f->code = code_;
           f->pc = pc_ = at;
         }
-        break;
+        NEXT();
       }
-      case OP_FOR_LOCAL:
-      case OP_FOR_GLOBAL:
-      case OP_FOR_REF: {
+      CASE(OP_FOR_LOCAL)
+      CASE(OP_FOR_GLOBAL)
+      CASE(OP_FOR_REF) {
         ForFrame* f = AcquireForFrame();
         if (!f) return outOfMemory(in_);
         in_.loopStack.append(f);
         Variable* counter;
-        if (op.code == OP_FOR_LOCAL) {
-          if (!(counter = local(op.b))) return 0;
-        } else if (op.code == OP_FOR_GLOBAL) {
-          counter = code_->globals[op.c];
-        } else if (!resolveText(in_, R[op.b], counter)) {
+        if (op->code == OP_FOR_LOCAL) {
+          if (!(counter = local(op->b))) return 0;
+        } else if (op->code == OP_FOR_GLOBAL) {
+          counter = code_->globals[op->c];
+        } else if (!resolveText(in_, R[op->b], counter)) {
           return 0;
         }
         f->setCounter(counter);
-        R[op.a].aliasTo(counter);
-        f->beginAlias(&m_, base_ + op.a);
-        break;
+        R[op->a].aliasTo(counter);
+        f->beginAlias(&m_, base_ + op->a);
+        NEXT();
       }
-      case OP_FOR_LIMIT: {
+      CASE(OP_FOR_LIMIT) {
         ForFrame* f = static_cast<ForFrame*>(in_.loopStack.last());
-        storeInto(f->limit, R[op.a]);
+        storeInto(f->limit, R[op->a]);
         f->step.setInt(1);
         f->endAlias();
-        break;
+        NEXT();
       }
-      case OP_FOR_TEST: {
+      CASE(OP_FOR_TEST) {
         ForFrame* f = static_cast<ForFrame*>(in_.loopStack.last());
         f->code = code_;
         f->pc = pc_;
-        f->record = op.c;
-        f->position = code_->loops[op.c].body;
+        f->record = op->c;
+        f->position = code_->loops[op->c].body;
         Variable* counter = f->counter();
         if (!counter || counter->asInt() > f->limit.asInt()) {
           PopLoop(in_);
-          const i32 at = resolve(*code_, code_->loops[op.c].skip);
+          const i32 at = resolve(*code_, code_->loops[op->c].skip);
           if (at < 0) return 0;
           refresh();
           pc_ = at;
         }
-        break;
+        NEXT();
       }
-      case OP_NEXT: {
-        ForFrame* f = static_cast<ForFrame*>(FindLoop(in_, LoopFrame::kFor));
+      CASE(OP_NEXT) {
+        LoopFrame* innermost = static_cast<LoopFrame*>(in_.loopStack.last());
+        ForFrame* f = innermost && innermost->kind() == LoopFrame::kFor && in_.loopStack.count() > frame_->loopBase
+                          ? static_cast<ForFrame*>(innermost)
+                          : static_cast<ForFrame*>(FindLoop(in_, LoopFrame::kFor));
         if (!f) return fail(in_, ERR_NEXT_WITHOUT_FOR);
         Variable* counter = f->counter();
         if (!counter) {
           PopLoop(in_);
-          break;
+          NEXT();
         }
         counter->add(f->step);
         const bool round = counter->asInt() <= f->limit.asInt();
-        if (f->code != code_ || code_ != m_.code()) {
+        if (f->code != code_ || code_ != m_.current()) {
           // The loop began in code made for an earlier text.
           const SourcePosition body = f->position;
           i32 at;
@@ -482,16 +499,16 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
             const Target t{body, kScanForEnd, kStatements, -1};
             SourcePosition end;
             EntryMode mode;
-            at = ScanForTarget(in_, t, end, mode) ? entry(end, mode) : -1;
+            at = ScanForTarget(in_, *m_.code(), t, end, mode) ? entry(end, mode) : -1;
           }
           if (at < 0) return 0;
           refresh();
           pc_ = at;
-          break;
+          NEXT();
         }
         if (round) {
           pc_ = f->pc;
-          break;
+          NEXT();
         }
         const i32 done = code_->loops[f->record].done;
         PopLoop(in_);
@@ -499,150 +516,176 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
         if (at < 0) return 0;
         refresh();
         pc_ = at;
-        break;
+        NEXT();
       }
-      case OP_EXITLOOP:
-        if (!FindLoop(in_, LoopFrame::kAny)) return fail(in_, ERR_UNEXPECTED, code_->text(op.c).c_str());
-        break;
-      case OP_EXIT_JUMP: {
+      CASE(OP_EXITLOOP)
+        if (!FindLoop(in_, LoopFrame::kAny)) return fail(in_, ERR_UNEXPECTED, code_->text(op->c).c_str());
+        NEXT();
+      CASE(OP_EXIT_JUMP) {
         LoopFrame* f = FindLoop(in_, LoopFrame::kAny);
-        const LoopRecord& exits = code_->loops[op.c];
+        const LoopRecord& exits = code_->loops[op->c];
         const i32 t = f->kind() == LoopFrame::kWhile ? exits.skip : exits.done;
         PopLoop(in_);
         const i32 at = resolve(*code_, t);
         if (at < 0) return 0;
         refresh();
         pc_ = at;
-        break;
+        NEXT();
       }
-      case OP_EMPTY:
-        R[op.a].setEmpty();
-        break;
-      case OP_INT:
-        R[op.a].setInt(op.c);
-        break;
-      case OP_TEXT: {
-        Variable* v = R[op.a].place();
-        if (!v || !v->setString(code_->text(op.c))) return outOfMemory(in_);
-        break;
+      CASE(OP_EMPTY)
+        R[op->a].setEmpty();
+        NEXT();
+      CASE(OP_INT)
+        R[op->a].setInt(op->c);
+        NEXT();
+      CASE(OP_TEXT) {
+        Variable* v = R[op->a].place();
+        if (!v || !v->setString(code_->text(op->c))) return outOfMemory(in_);
+        NEXT();
       }
-      case OP_REAL: {
-        Variable* v = R[op.a].place();
+      CASE(OP_REAL) {
+        Variable* v = R[op->a].place();
         if (!v) return outOfMemory(in_);
-        v->setReal(code_->reals[op.c]);
-        break;
+        v->setReal(code_->reals[op->c]);
+        NEXT();
       }
-      case OP_MOVE:
-        if (!R[op.a].take(R[op.b])) return outOfMemory(in_);
-        break;
-      case OP_GET_LOCAL: {
-        Variable* v = frame_->slot(op.b);
-        if (!v && !(v = local(op.b))) return 0;
-        if (!R[op.a].take(*v)) return outOfMemory(in_);
-        break;
+      CASE(OP_MOVE)
+        if (!R[op->a].take(R[op->b])) return outOfMemory(in_);
+        NEXT();
+      CASE(OP_GET_LOCAL) {
+        Variable* v = frame_->slot(op->b);
+        if (!v && !(v = local(op->b))) return 0;
+        if (!R[op->a].take(*v)) return outOfMemory(in_);
+        NEXT();
       }
-      case OP_GET_GLOBAL:
-        if (!R[op.a].take(*code_->globals[op.c])) return outOfMemory(in_);
-        break;
-      case OP_SET_LOCAL: {
-        Variable* v = frame_->slot(op.b);
-        if (!v && !(v = local(op.b))) return 0;
-        storeInto(*v, R[op.a]);
-        break;
+      CASE(OP_GET_GLOBAL)
+        if (!R[op->a].take(*code_->globals[op->c])) return outOfMemory(in_);
+        NEXT();
+      CASE(OP_SET_LOCAL) {
+        Variable* v = frame_->slot(op->b);
+        if (!v && !(v = local(op->b))) return 0;
+        storeInto(*v, R[op->a]);
+        NEXT();
       }
-      case OP_SET_GLOBAL: {
-        Variable* v = code_->globals[op.c];
+      CASE(OP_SET_GLOBAL) {
+        Variable* v = code_->globals[op->c];
         if (v->isConstant()) return fail(in_, ERR_ASSIGN_CONSTANT);
-        storeInto(*v, R[op.a]);
-        break;
+        storeInto(*v, R[op->a]);
+        NEXT();
       }
-      case OP_SETTLE:
-        if (R[op.a].isInt) {
-          if (!R[op.a].var && !R[op.a].place()) return outOfMemory(in_);
-          R[op.a].settle();
+      CASE(OP_SETTLE)
+        if (R[op->a].isInt) {
+          if (!R[op->a].var && !R[op->a].place()) return outOfMemory(in_);
+          R[op->a].settle();
         }
-        break;
-      case OP_REF: {
-        Variable* v = R[op.a].place();
-        if (!v || !v->setString(code_->text(op.c))) return outOfMemory(in_);
-        break;
+        NEXT();
+      CASE(OP_REF) {
+        Variable* v = R[op->a].place();
+        if (!v || !v->setString(code_->text(op->c))) return outOfMemory(in_);
+        NEXT();
       }
-      case OP_REF_INDEX:
-        if (!appendIndex(in_, R[op.a], R[op.b])) return 0;
-        break;
-      case OP_REF_APPEND: {
-        String& s = R[op.a].var->textToWrite();
-        const String& t = code_->text(op.c);
+      CASE(OP_REF_INDEX)
+        if (!appendIndex(in_, R[op->a], R[op->b])) return 0;
+        NEXT();
+      CASE(OP_REF_APPEND) {
+        String& s = R[op->a].var->textToWrite();
+        const String& t = code_->text(op->c);
         if (!s.appendBytes(t.c_str(), t.length())) return outOfMemory(in_);
-        break;
+        NEXT();
       }
-      case OP_GET_REF: {
+      CASE(OP_GET_REF) {
         Variable* v;
-        if (!resolveText(in_, R[op.b], v)) return 0;
-        if (!R[op.a].take(*v)) return outOfMemory(in_);
-        break;
+        if (!resolveText(in_, R[op->b], v)) return 0;
+        if (!R[op->a].take(*v)) return outOfMemory(in_);
+        NEXT();
       }
-      case OP_SET_REF: {
+      CASE(OP_SET_REF) {
         Variable* v;
-        if (!resolveText(in_, R[op.b], v)) return 0;
+        if (!resolveText(in_, R[op->b], v)) return 0;
         if (v->isConstant()) return fail(in_, ERR_ASSIGN_CONSTANT);
-        storeInto(*v, R[op.a]);
-        break;
+        storeInto(*v, R[op->a]);
+        NEXT();
       }
-      case OP_GET_ELEMENT: {
-        const ElementSite& e = code_->elements[op.c];
+      CASE(OP_GET_ELEMENT) {
+        const ElementSite& e = code_->elements[op->c];
         Variable* array = named(e);
         if (!array) return 0;
-        Reg& index = R[op.b];
+        Reg& index = R[op->b];
         if (index.isInt) {
-          if (!ReadIntegerElement(in_, *array, index.i, R[op.a])) return 0;
-          break;
+          if (!ReadIntegerElement(in_, *array, index.i, R[op->a])) return 0;
+          NEXT();
         }
         Variable* v;
         if (!ResolveElement(in_, code_->text(e.name), index.var, v)) return 0;
-        if (!R[op.a].take(*v)) return outOfMemory(in_);
-        break;
+        if (!R[op->a].take(*v)) return outOfMemory(in_);
+        NEXT();
       }
-      case OP_SET_ELEMENT: {
-        const ElementSite& e = code_->elements[op.c];
+      CASE(OP_SET_ELEMENT) {
+        const ElementSite& e = code_->elements[op->c];
         Variable* array = named(e);
         if (!array) return 0;
-        Reg& index = R[op.b];
-        Variable* value = R[op.a].made();
+        Reg& index = R[op->b];
+        Variable* value = R[op->a].made();
         if (!value) return outOfMemory(in_);
         if (index.isInt) {
           if (!WriteIntegerElement(in_, *array, index.i, *value)) return 0;
-          break;
+          NEXT();
         }
         Variable* v;
         if (!ResolveElement(in_, code_->text(e.name), index.var, v)) return 0;
         if (v->isConstant()) return fail(in_, ERR_ASSIGN_CONSTANT);
         v->copyFrom(*value);
-        break;
+        NEXT();
       }
-      case OP_GET_INITIAL: {
-        Variable* target = R[op.a].place();
+      CASE(OP_GET_INITIAL) {
+        Variable* target = R[op->a].place();
         if (!target) return outOfMemory(in_);
-        if (!ReadInitialiserReference(in_, R[op.b].var->text(), *target)) return 0;
-        break;
+        if (!ReadInitialiserReference(in_, R[op->b].var->text(), *target)) return 0;
+        NEXT();
       }
-      case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BITAND: case OP_BITOR:
-      case OP_BITXOR: case OP_AND: case OP_OR: case OP_EQ: case OP_NE: case OP_LT: case OP_GT: case OP_LE:
-      case OP_GE: {
-        Reg& l = R[op.a];
-        Reg& r = R[op.b];
+      CASE(OP_ADD) CASE(OP_SUB) CASE(OP_MUL) CASE(OP_DIV) CASE(OP_MOD) CASE(OP_BITAND) CASE(OP_BITOR)
+      CASE(OP_BITXOR) CASE(OP_AND) CASE(OP_OR) CASE(OP_EQ) CASE(OP_NE) CASE(OP_LT) CASE(OP_GT) CASE(OP_LE)
+      CASE(OP_GE) {
+        Reg& l = R[op->a];
+        Reg& r = R[op->b];
         if (l.isInt && r.isInt) {
-          if (!ApplyIntegerOp(op.code, l.i, r.i)) return fail(in_, ERR_DIVIDE_BY_ZERO);
-          break;
+          if (!ApplyIntegerOp(op->code, l.i, r.i)) return fail(in_, ERR_DIVIDE_BY_ZERO);
+          NEXT();
         }
-        if (!applyToVariables(in_, op.code, l, r)) return 0;
-        break;
+        if (!applyToVariables(in_, op->code, l, r)) return 0;
+        NEXT();
       }
-      case OP_CONCAT:
-        if (!applyToVariables(in_, op.code, R[op.a], R[op.b])) return 0;
-        break;
-      case OP_NEG: {
-        Reg& r = R[op.a];
+      CASE(OP_CONCAT)
+        if (!applyToVariables(in_, op->code, R[op->a], R[op->b])) return 0;
+        NEXT();
+      CASE(OP_BINARY_INT) {
+        Reg& l = R[op->a];
+        if (l.isInt) {
+          if (!ApplyIntegerOp((u8)op->b, l.i, op->c)) return fail(in_, ERR_DIVIDE_BY_ZERO);
+          NEXT();
+        }
+        Reg k{nullptr, op->c, true, false};
+        const int ok = applyToVariables(in_, (u8)op->b, l, k);
+        k.release();
+        if (!ok) return 0;
+        NEXT();
+      }
+      CASE(OP_BINARY_LOCAL) {
+        Reg& l = R[op->a];
+        Variable* v = frame_->slot(op->b);
+        if (!v && !(v = local(op->b))) return 0;
+        if (l.isInt && v->type() == VT_INTEGER && !v->hasMembers() && !v->attachment()) {
+          if (!ApplyIntegerOp((u8)op->c, l.i, v->intValue())) return fail(in_, ERR_DIVIDE_BY_ZERO);
+          NEXT();
+        }
+        Reg r{nullptr, 0, false, false};
+        const int ok = r.take(*v) ? applyToVariables(in_, (u8)op->c, l, r) : outOfMemory(in_);
+        r.release();
+        if (!ok) return 0;
+        NEXT();
+      }
+      CASE(OP_NEG) {
+        Reg& r = R[op->a];
         if (r.isInt) {
           r.i = wrapNeg(r.i);
         } else {
@@ -650,48 +693,48 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
           if (!v) return outOfMemory(in_);
           v->neg();
         }
-        break;
+        NEXT();
       }
-      case OP_CALL: {
-        const CallSite& site = code_->sites[op.c];
-        if (!callScript(*site.sub, base_ + op.b, base_ + op.a)) return 0;
+      CASE(OP_CALL) {
+        const CallSite& site = code_->sites[op->c];
+        if (!callScript(*site.sub, base_ + op->b, base_ + op->a)) return 0;
         refresh();
-        break;
+        NEXT();
       }
-      case OP_CALL_BUILTIN: {
-        const CallSite& site = code_->sites[op.c];
-        if (!callBuiltin(*site.builtin, R + op.b, site.argumentCount, R[op.a])) return 0;
+      CASE(OP_CALL_BUILTIN) {
+        const CallSite& site = code_->sites[op->c];
+        if (!callBuiltin(*site.builtin, R + op->b, site.argumentCount, R[op->a])) return 0;
         // A body may have run a nested script, or rewritten the registers'
         // room (never: the registers belong to this interpreter), or
         // changed the code (exec: the old code runs on to the statement's end).
-        break;
+        NEXT();
       }
-      case OP_FIND_CALLEE: {
-        const char* name = R[op.a].var->text().c_str();
+      CASE(OP_FIND_CALLEE) {
+        const char* name = R[op->a].var->text().c_str();
         if (!findSubroutine(in_, name) && !in_.findBuiltin(name)) return fail(in_, ERR_SUB_NOT_FOUND, name);
-        break;
+        NEXT();
       }
-      case OP_CALL_FOUND: {
-        const CallSite& site = code_->sites[op.c];
+      CASE(OP_CALL_FOUND) {
+        const CallSite& site = code_->sites[op->c];
         const char* name = R[site.nameRegister].var->text().c_str();
         Subroutine* callee = findSubroutine(in_, name);
         if (callee) {
           if (site.argumentCount != callee->parameterCount)
             return fail(in_, ERR_WRONG_ARG_COUNT, callee->name().c_str());
-          if (!callScript(*callee, base_ + op.b, base_ + op.a)) return 0;
+          if (!callScript(*callee, base_ + op->b, base_ + op->a)) return 0;
           refresh();
-          break;
+          NEXT();
         }
         const BuiltinEntry* builtin = in_.findBuiltin(name);
         if (builtin->minArgs != -1 && (site.argumentCount < builtin->minArgs || site.argumentCount > builtin->maxArgs))
           return fail(in_, ERR_WRONG_ARG_COUNT, builtin->name);
-        if (!callBuiltin(*builtin, R + op.b, site.argumentCount, R[op.a])) return 0;
-        break;
+        if (!callBuiltin(*builtin, R + op->b, site.argumentCount, R[op->a])) return 0;
+        NEXT();
       }
-      default:
-        return fail(in_, ERR_SYNTAX);
     }
   }
+#undef CASE
+#undef NEXT
 }
 
 // Pushes the frame of a call of `callee` with the arguments from register
@@ -721,8 +764,17 @@ int Run::callScript(Subroutine& callee, u32 argBase, u32 dest) {
   sub_ = &callee;
   frame_ = f;
   base_ = f->registerBase;
-  const i32 at = entry(callee.bodyPosition, kStatements);
-  if (at < 0) {
+  i32 at;
+  if (callee.bodyCode && callee.bodyCode == m_.current() &&
+      m_.reserve(base_ + (u32)callee.registerCount)) {
+    // The body was compiled for this reading: its entry is kept.
+    at = callee.bodyPc;
+    code_ = callee.bodyCode;
+    f->code = code_;
+  } else if ((at = entry(callee.bodyPosition, kStatements)) >= 0) {
+    callee.bodyCode = code_;
+    callee.bodyPc = at;
+  } else {
     sub_ = caller;
     frame_ = callerFrame;
     base_ = callerBase;
@@ -748,7 +800,7 @@ int RunBody(Interpreter& in, Subroutine& sub) {
   in.lineFromCode = true;
   const i32 pc = CompileEntry(in, *code, sub, sub.bodyPosition, kStatements);
   int ok = 0;
-  if (pc < 0 || !m->reserve((u32)sub.registerCount)) {
+  if (pc < 0 || in.reader().textLost() || !m->reserve((u32)sub.registerCount)) {
     outOfMemory(in);
   } else {
     frame->code = code;
