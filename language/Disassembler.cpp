@@ -55,6 +55,9 @@ int ListScriptCode(Interpreter& in, void (*line)(const char* text, void* context
     }
     listTo(code->ops.count());
   }
+  std::snprintf(text, sizeof text, "%d ops, %ld bytes of code and tables", (int)code->ops.count(),
+                (long)code->bytes());
+  line(text, context);
   return 1;
 }
 
