@@ -30,18 +30,12 @@ ArgumentValue argumentValue(Interpreter& in, int k) {
   }
   if (k < 0 || k >= call->count) return a;
   a.present = true;
-  if (k >= BuiltinCall::kHeld) {
-    a.v = static_cast<Variable*>(call->more->at(k - BuiltinCall::kHeld));
-    return a;
-  }
-  const BuiltinArgument& held = call->held[k];
-  if (held.view) {
-    a.text = held.view;
-  } else if (held.value.isInt) {
+  const Reg& r = call->args[k];
+  if (r.isInt) {
     a.isInt = true;
-    a.i = held.value.i;
+    a.i = r.i;
   } else {
-    a.v = held.value.made();
+    a.v = r.var;
   }
   return a;
 }
@@ -52,14 +46,14 @@ Variable* argAt(Interpreter& in, int k) {
   BuiltinCall* call = in.builtinCall;
   if (!call) return static_cast<Variable*>(currentFrame(in).locals.at(k));
   if (k < 0 || k >= call->count) return nullptr;
-  if (k >= BuiltinCall::kHeld) return static_cast<Variable*>(call->more->at(k - BuiltinCall::kHeld));
-  BuiltinArgument& held = call->held[k];
-  if (const String* viewed = held.view) {
-    held.view = nullptr;
-    Variable* v = held.value.place();
-    return v && v->setString(*viewed) ? v : nullptr;
+  Reg& r = call->args[k];
+  if (!r.isInt && !r.var) {
+    // An empty value: a variable of its own, empty.
+    Variable* v = r.place();
+    if (v) v->setEmpty();
+    return v;
   }
-  return held.value.var();
+  return r.made();
 }
 
 i32 argIntSlow(Interpreter& in, int k, i32 absent) {

@@ -30,8 +30,7 @@ Variable* argAt(Interpreter& in, int k);
 i32 argIntSlow(Interpreter& in, int k, i32 absent);
 inline i32 argInt(Interpreter& in, int k, i32 absent = 0) {
   const BuiltinCall* call = in.builtinCall;
-  if (call && k < call->count && k < BuiltinCall::kHeld && call->held[k].value.isInt)
-    return call->held[k].value.i;
+  if (call && k < call->count && call->args[k].isInt) return call->args[k].i;
   return argIntSlow(in, k, absent);
 }
 // The low 16 bits of argument k, signed.
@@ -45,8 +44,9 @@ bool argText(Interpreter& in, int k, String& out);
 const String* argStringSlow(Interpreter& in, int k, String& spare);
 inline const String* argString(Interpreter& in, int k, String& spare) {
   const BuiltinCall* call = in.builtinCall;
-  if (call && k < call->count && k < BuiltinCall::kHeld && call->held[k].view)
-    return call->held[k].view;
+  if (call && k < call->count && !call->args[k].isInt && call->args[k].var &&
+      call->args[k].var->type() == VT_STRING)
+    return &call->args[k].var->text();
   return argStringSlow(in, k, spare);
 }
 

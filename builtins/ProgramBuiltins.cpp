@@ -1,5 +1,6 @@
 // arg argc getenv setenv exec break.
 #include "builtins/BuiltinArgs.h"
+#include "language/Vm.h"
 #include "builtins/Builtins.h"
 #include "core/EnvBlock.h"
 #include "core/ProcessState.h"
@@ -39,12 +40,17 @@ u16 bi_setenv(Interpreter& in) {
 
 // Runs a command line from inside the script: the script file is closed
 // while the command runs and reopened afterwards at the same position, with
-// the same current token.
+// the same current token (the pre-scan reads on there). When the command
+// rewrote it, the code made for the old text is set aside: the statement
+// that runs now finishes as it was compiled, and what runs next is compiled
+// from the new text at its place.
 u16 bi_exec(Interpreter& in) {
   String command;
   if (!argText(in, 0, command)) return 0;
   Lexer& lx = in.reader();
-  TokenCode code = lx.code();
+  const u64 before = lx.contentDigest();
+  const TokenCode code = lx.code();
+  const bool heldBack = lx.tokenHeldBack();
   String text;
   if (!text.assign(lx.text())) return fail(in, ERR_OUT_OF_MEMORY);
   SourcePosition position;
@@ -53,8 +59,10 @@ u16 bi_exec(Interpreter& in) {
   in.runLine(command.c_str());
   resultOf(in).setInt(in.exitCode);
   if (!openScript(in)) return 0;
+  if (lx.contentDigest() != before) ScriptTextChanged(in);
   lx.seek(position);
   lx.setToken(text, code);
+  if (heldBack) lx.ungetToken();
   return in.errorCode == 0;
 }
 

@@ -1,38 +1,29 @@
-// Calls of script subroutines and built-ins, and SUB headers.
+// Calls of script subroutines and built-ins: the frames of script calls,
+// what a built-in body sees of its call, and SUB headers.
 #pragma once
 #include "core/Types.h"
-#include "language/Expression.h"
-#include "language/TokenNotes.h"
+#include "language/Register.h"
 
 namespace zarn {
 
-// Called with the "(" after the name current. On success `destination`
-// holds the call's value, and the caller's next read gives the token after
-// the closing parenthesis.
-// `note` (may be null) is the note of the name's token, which keeps its callee.
-// `scratch`: the destination is no variable of the script (the evaluator's
-// own), so a built-in may write its value there directly.
-int CallSubroutine(Interpreter& in, const char* name, Variable& destination, TokenNote* note = nullptr,
-                   bool scratch = false);
+class CallFrame;
+class Interpreter;
+class Subroutine;
+
 // The built-in whose body runs now (Interpreter::builtinCall): its
-// arguments, which its caller keeps, and the variable its value goes to.
-// An argument is a plain integer or a variable of this call's own, or a
-// text read in place (`view`: the text of a plain text variable, or a text
-// of the script in the reader's token cache) when the arguments run from
-// their flat forms, which run no call (a body that closes the reader reads
-// its arguments first). The first kHeld live in `held`; the others are
-// temporaries in `more`.
-struct BuiltinArgument {
-  ExpressionValue value;
-  const String* view = nullptr;
-};
+// arguments, in the caller's registers, and the variable its value goes to.
 struct BuiltinCall {
-  static constexpr int kHeld = 4;
-  BuiltinArgument* held;
-  ObjectList* more;
+  Reg* args;
   i32 count;
   Variable* result;
 };
+
+// A frame for a call of `sub`, its parameters made (empty); null when memory
+// runs out.
+CallFrame* TakeFrame(Subroutine& sub);
+// `frame` (in no list) is done with: kept for the next call, its variables
+// emptied, or deleted.
+void ReleaseFrame(Subroutine& sub, CallFrame* frame);
 
 // Called by the pre-scan with SUB current.
 int DeclareSubroutine(Interpreter& in);

@@ -2,8 +2,9 @@
 
 #include "core/Decimal.h"
 #include "core/Variable.h"
-#include "language/Expression.h"
-#include "language/Statements.h"
+#include "language/EndOfStatement.h"
+#include "language/Register.h"
+#include "language/Vm.h"
 #include "language/Subroutine.h"
 #include "language/Temporaries.h"
 #include "runner/CallFrame.h"
@@ -22,21 +23,6 @@ Variable* findOrCreateMember(Interpreter& in, Variable& owner, const char* name,
   return v;
 }
 
-// Appends "[" index "]" to a reference text in one step.
-bool appendIndex(String& text, const String& index) {
-  char small[130];
-  i32 n = index.length();
-  if (n + 2 <= (i32)sizeof small) {
-    small[0] = '[';
-    for (i32 i = 0; i < n; ++i) small[i + 1] = index.c_str()[i];
-    small[n + 1] = ']';
-    return text.appendBytes(small, n + 2);
-  }
-  i16 before = text.length();
-  text.appendChar('[').append(index).appendChar(']');
-  return text.length() == before + n + 2;
-}
-
 // A local of the running call, else a global, else a new local; `slot`
 // gets the local's slot, -1 for a global. Every global is defined before the
 // first subroutine is declared, so a name's variable ready in a kept frame
@@ -53,47 +39,6 @@ Variable* lookupOrCreateLocal(Interpreter& in, CallFrame& frame, const char* nam
   }
   slot = local->slot;
   return v;
-}
-
-// "[" current: reads the index expression and "]", then the token after it.
-int readIndex(Interpreter& in, ExpressionValue& value) {
-  Lexer& lx = in.reader();
-  if (StackExhausted(in) || !EvalExpressionValue(in, value)) return 0;
-  if (lx.nextToken() != TK_RBRACKET) {
-    reportErrorHere(in, ERR_EXPECTED, "]");
-    return 0;
-  }
-  lx.nextToken();
-  return 1;
-}
-
-// The name is written when something asks for it (elementName).
-void noteIntegerElement(NameReference& ref, i32 index) {
-  ref.element[0] = '[';
-  ref.element[1] = 0;
-  ref.elementHashKnown = true;
-  ref.elementIndex = index;
-}
-
-// "[" index "]" as one member name, when the index's text is short and holds
-// no '.', '[' or zero byte (which would split the name or end it early).
-bool elementNameOf(const Variable& index, NameReference& ref) {
-  if (index.type() == VT_INTEGER) {
-    noteIntegerElement(ref, index.intValue());
-    return true;
-  }
-  if (index.type() == VT_REAL || index.text().length() > NameReference::kMaxIndex) return false;
-  const String& t = index.text();
-  char* p = ref.element;
-  *p++ = '[';
-  for (i32 i = 0; i < t.length(); ++i) {
-    char c = t.c_str()[i];
-    if (c == '.' || c == '[' || c == 0) return false;
-    *p++ = c;
-  }
-  *p++ = ']';
-  *p = 0;
-  return true;
 }
 
 // The first component of a reference, zero-terminated: on the stack when
@@ -164,88 +109,13 @@ int resolvePath(Interpreter& in, Variable* base, const char* s, i32 n, bool make
   }
 }
 
-// The index parts of a reference whose text so far is `text`, with the
-// token after it current; leaves the token after the reference current.
-int readIndexParts(Interpreter& in, String& text);
-
-bool continuesReference(TokenCode c) {
-  return c == TK_LBRACKET || c == TK_IDENTIFIER || c == TK_INTEGER || c == TK_REAL;
-}
-
-// "[" index "]", the index read into `value`, and the names and numbers
-// after it, appended to `text`; then any further index parts.
-int appendIndexParts(Interpreter& in, String& text, ExpressionValue& value) {
-  Lexer& lx = in.reader();
-  Variable* index = value.var();
-  String indexText;
-  if (!index || !index->toString(indexText) || !appendIndex(text, indexText)) return outOfMemory(in);
-  for (TokenCode c = lx.code(); c != TK_LBRACKET && continuesReference(c); c = lx.nextToken())
-    if (!text.appendBytes(lx.text().c_str(), lx.text().length())) return outOfMemory(in);
-  return readIndexParts(in, text);
-}
-
-int readIndexParts(Interpreter& in, String& text) {
-  if (in.reader().code() != TK_LBRACKET) return 1;
-  ExpressionValue value;
-  return readIndex(in, value) && appendIndexParts(in, text, value);
-}
-
-bool endsInDot(const char* name) {
-  i32 n = 0;
-  while (name[n]) ++n;
-  return n > 0 && name[n - 1] == '.';
-}
-
-bool copyName(const String& from, char* to, i32 room) {
-  if (from.length() >= room) return false;
-  for (i32 i = 0; i <= from.length(); ++i) to[i] = from.c_str()[i];
-  return true;
-}
-
 // The element [index] of `array`, made when missing; null (reported) when
 // memory runs out.
 Variable* IntegerElement(Interpreter& in, Variable& array, i32 index) {
   char name[kElementNameSize];
   ElementName(index, name);
-  const u32 hash = IntegerElementHash(index, name);
+  const u32 hash = index >= 0 ? (u32)index : ObjectList::nameHash(name);
   return findOrCreateMember(in, array, name, &hash);
-}
-
-// The variable the first component of `ref` names, through its note while
-// the reader is in the reading `ref` was read in.
-int resolveHead(Interpreter& in, const NameReference& ref, Variable*& out) {
-  TokenNote* note = ref.generation == in.reader().cacheGeneration() ? ref.note : nullptr;
-  return ResolvePlainName(in, ref.head(), note, out);
-}
-
-// "[" index "]" of `ref`, its name kept, and what follows it: one element
-// by its index, or the whole reference as a text.
-int readElement(Interpreter& in, NameReference& ref) {
-  Lexer& lx = in.reader();
-  ExpressionValue value;
-  if (!readIndex(in, value)) return 0;
-  if (!continuesReference(lx.code())) {
-    if (value.isInt) {
-      noteIntegerElement(ref, value.i);
-      return 1;
-    }
-    Variable* index = value.var();
-    if (!index) return outOfMemory(in);
-    if (elementNameOf(*index, ref)) return 1;
-  }
-  ref.element[0] = 0;
-  ref.whole = true;
-  String* text = ref.text.get();
-  if (!text || !text->assign(ref.name)) return outOfMemory(in);
-  return appendIndexParts(in, *text, value);
-}
-
-// `ok`, the result of reading the index parts of `ref`, which may have run
-// a call that reopened the script: the name's note then belongs to the
-// reading before, and `ref` forgets it (nothing may read it any more).
-int indexPartsRead(Interpreter& in, NameReference& ref, int ok) {
-  if (ref.generation != in.reader().cacheGeneration()) ref.note = nullptr;
-  return ok;
 }
 
 }  // namespace
@@ -277,36 +147,28 @@ int ReadInitialiserReference(Interpreter& in, const String& text, Variable& targ
   return 1;
 }
 
-int ResolvePlainName(Interpreter& in, const char* name, TokenNote* note, Variable*& out) {
-  CallFrame* frame = static_cast<CallFrame*>(in.callStack.last());
-  if (!frame) return 0;
-  if (note && (out = NotedVariable(*note, *frame))) return 1;
-  i32 n = 0;
-  while (name[n]) ++n;
-  if (componentEnd(name, n) >= 0) return ResolveVariable(in, name, n, out);
-  i32 slot;
-  out = lookupOrCreateLocal(in, *frame, name, slot);
-  if (!out) return 0;
-  if (note) {
-    note->owner = slot >= 0 ? frame->owner : nullptr;
-    note->slot = slot;
-    note->frameSerial = frame->serial;
-    note->target = out;
-  }
-  return 1;
+int ResolveElement(Interpreter& in, const String& name, const Variable* index, Variable*& out) {
+  String text, indexText;
+  if (!text.assign(name) || (index && !index->toString(indexText))) return outOfMemory(in);
+  const i16 before = text.length();
+  text.appendChar('[').append(indexText).appendChar(']');
+  if (text.length() != before + indexText.length() + 2) return outOfMemory(in);
+  return ResolveVariable(in, text, out);
 }
 
-int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, ExpressionValue& v) {
+int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, Reg& r) {
   ElementValue plain;
   switch (array.readElement(index, plain)) {
     case Variable::kElementInRun: {
-      if (plain.type == VT_INTEGER) {
-        v.setInt(plain.value.i);
+      if (plain.type == VT_INTEGER && !r.alias) {
+        r.setInt(plain.value.i);
         return 1;
       }
-      Variable* p = v.place();
+      Variable* p = r.place();
       if (!p) return outOfMemory(in);
-      if (plain.type == VT_REAL)
+      if (plain.type == VT_INTEGER)
+        p->setInt(plain.value.i);
+      else if (plain.type == VT_REAL)
         p->setReal(plain.value.f);
       else
         p->setEmpty();
@@ -318,139 +180,42 @@ int ReadIntegerElement(Interpreter& in, Variable& array, i32 index, ExpressionVa
       break;
   }
   Variable* element = IntegerElement(in, array, index);
-  return element && (v.take(*element) || outOfMemory(in));
+  return element && (r.take(*element) || outOfMemory(in));
 }
 
-const char* NameReference::elementName() {
-  if (elementHashKnown && element[0] && !element[1]) {
-    ElementName(elementIndex, element);
-    elementHash = IntegerElementHash(elementIndex, element);
+int WriteIntegerElement(Interpreter& in, Variable& array, i32 index, const Variable& value) {
+  switch (array.writeElement(index, value)) {
+    case Variable::kElementInRun: return 1;  // an element is never a constant
+    case Variable::kElementNoMemory: return outOfMemory(in);
+    case Variable::kElementInList: break;
   }
-  return element;
-}
-
-bool NameReference::keepName() {
-  if (!cachedName) return true;
-  if (copyName(*cachedName, name, (i32)sizeof name)) {
-    cachedName = nullptr;
-    return true;
-  }
-  if (element[0] || !text.get() || !text.get()->assign(*cachedName)) return false;
-  whole = true;
-  cachedName = nullptr;
-  return true;
-}
-
-const String* NameReference::fullText() {
-  if (whole) return text.made();
-  if (cachedName && !element[0]) return cachedName;
-  String* t = text.get();
-  if (!t || !t->assign(head())) return nullptr;
-  const char* e = elementName();
-  i32 n = 0;
-  while (e[n]) ++n;
-  if (n && !t->appendBytes(e, n)) return nullptr;
-  return t;
-}
-
-// reference -> identifier { "[" expression "]" { identifier | integer | real } }
-int ReadNameReference(Interpreter& in, NameReference& ref) {
-  Lexer& lx = in.reader();
-  ref.element[0] = 0;
-  ref.note = NameNote(in);
-  ref.generation = lx.cacheGeneration();
-  const String& name = lx.text();
-  if (lx.textIsCached()) {
-    ref.cachedName = &name;
-  } else if (!copyName(name, ref.name, (i32)sizeof ref.name)) {
-    ref.whole = true;
-    if (!ref.text.get() || !ref.text.get()->assign(name)) return outOfMemory(in);
-    lx.nextToken();
-    return indexPartsRead(in, ref, readIndexParts(in, *ref.text.get()));
-  }
-  lx.nextToken();
-  return ReadNameReferenceRest(in, ref);
-}
-
-int ReadNameReferenceRest(Interpreter& in, NameReference& ref) {
-  Lexer& lx = in.reader();
-  ref.element[0] = 0;
-  if (lx.code() != TK_LBRACKET) return 1;
-  // The index expression may run a call, which may drop the token cache.
-  if (!ref.keepName()) return outOfMemory(in);
-  // A name that ends in a dot has its element as the component after the
-  // dot (a.[1] names the element [1] of a, not of a's member ""): the
-  // reference is one text, which the walk along its components splits.
-  if (!ref.whole && endsInDot(ref.name)) {
-    ref.whole = true;
-    String* text = ref.text.get();
-    if (!text || !text->assign(ref.name)) return outOfMemory(in);
-  }
-  return indexPartsRead(in, ref, ref.whole ? readIndexParts(in, *ref.text.get()) : readElement(in, ref));
-}
-
-int ResolveNameReference(Interpreter& in, NameReference& ref, Variable*& out) {
-  if (ref.whole) return ResolveVariable(in, *ref.text.made(), out);
-  Variable* head = nullptr;
-  if (!resolveHead(in, ref, head)) return 0;
-  if (!ref.element[0]) {
-    out = head;
-    return 1;
-  }
-  const char* element = ref.elementName();
-  out = findOrCreateMember(in, *head, element, ref.elementHashKnown ? &ref.elementHash : nullptr);
-  return out != nullptr;
-}
-
-int ReadReferenceValue(Interpreter& in, NameReference& ref, ExpressionValue& v) {
-  Variable* var = nullptr;
-  if (ref.elementHashKnown && ref.element[0] && !ref.whole) {
-    return resolveHead(in, ref, var) && ReadIntegerElement(in, *var, ref.elementIndex, v);
-  }
-  return ResolveNameReference(in, ref, var) && (v.take(*var) || outOfMemory(in));
-}
-
-int AssignReference(Interpreter& in, NameReference& ref, Variable* known, const Variable& value) {
-  Variable* v = known;
-  if (!v && ref.elementHashKnown && ref.element[0] && !ref.whole) {
-    Variable* array = nullptr;
-    if (!resolveHead(in, ref, array)) return 0;
-    switch (array->writeElement(ref.elementIndex, value)) {
-      case Variable::kElementInRun: return 1;  // an element is never a constant
-      case Variable::kElementNoMemory: return outOfMemory(in);
-      case Variable::kElementInList: break;
-    }
-    const char* element = ref.elementName();
-    if (!(v = findOrCreateMember(in, *array, element, &ref.elementHash))) return 0;
-  }
-  if (!v && !ResolveNameReference(in, ref, v)) return 0;
-  if (v->isConstant()) {
-    reportErrorHere(in, ERR_ASSIGN_CONSTANT);
-    return 0;
-  }
+  Variable* v = IntegerElement(in, array, index);
+  if (!v) return 0;
+  if (v->isConstant()) return fail(in, ERR_ASSIGN_CONSTANT);
   v->copyFrom(value);
   return 1;
 }
 
 // definition -> (CONST | GLOBAL) reference "=" expression
+//
+// The reference is read as the compiler reads one, as a text; its index
+// expressions run now.
 int DefineGlobal(Interpreter& in, u16 keyword) {
   Lexer& lx = in.reader();
   if (lx.nextToken() != TK_IDENTIFIER) {
     reportErrorHere(in, ERR_UNEXPECTED, lx.text().c_str());
     return 0;
   }
-  NameReference ref;
-  if (!ReadNameReference(in, ref)) return 0;
-  const String* text = ref.fullText();
-  if (!text) return outOfMemory(in);
-  const char* s = text->c_str();
-  const i32 stop = componentEnd(s, text->length());
+  String text;
+  if (!RunInitialiserReference(in, text)) return 0;
+  const char* s = text.c_str();
+  const i32 stop = componentEnd(s, text.length());
   HeadText head;
   if (stop == 0) {
     reportErrorHere(in, ERR_SYNTAX);
     return 0;
   }
-  if (!head.set(s, stop < 0 ? text->length() : stop)) return outOfMemory(in);
+  if (!head.set(s, stop < 0 ? text.length() : stop)) return outOfMemory(in);
   Variable* v = static_cast<Variable*>(in.globals.findByName(head.c_str()));
   if (!v) {
     v = new Variable(keyword == TK_CONST);
@@ -462,14 +227,14 @@ int DefineGlobal(Interpreter& in, u16 keyword) {
     if (!in.globals.append(v)) return outOfMemory(in);
   }
   if (stop > 0 && !ResolveMembers(in, *v, s + (s[stop] == '.' ? stop + 1 : stop), v)) return 0;
-  if (lx.code() != TK_EQ) {
+  if (lx.nextToken() != TK_EQ) {
     reportErrorHere(in, ERR_EXPECTED, "=");
     return 0;
   }
   // Evaluated straight into the variable, which is watched meanwhile so that
   // reading it or its members into itself is safe (GLOBAL p = p.q).
   v->watch();
-  const int ok = EvalExpressionInPlace(in, *v);
+  const int ok = RunInitialiser(in, *v);
   v->unwatch();
   if (!ok) return 0;
   return ExpectEndOfStatement(in);

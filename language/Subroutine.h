@@ -1,11 +1,12 @@
 // A subroutine of a script, recorded by the pre-scan from its SUB header.
 #pragma once
 #include "core/ListNode.h"
-#include "lexer/Lexer.h"
 #include "lexer/SourcePosition.h"
 #include "runner/CallFrame.h"
 
 namespace zarn {
+
+class Code;
 
 // A name its calls use for a local variable: the slot of that variable in
 // every frame of a call of the subroutine (CallFrame::slots).
@@ -17,13 +18,8 @@ class LocalName : public NamedObject {
 class Subroutine : public NamedObject {
  public:
   SourcePosition bodyPosition;  // the start of the line after the header
-  // Where the scan of the header's line end starts; that line end in the
-  // token cache of the reading `headerGeneration` (null: not there).
-  i32 headerEndSlot = -1;
-  Lexer::CachedToken* headerEnd = nullptr;
-  u32 headerGeneration = 0;
   // LocalName, by slot: the parameters in declaration order, then the other
-  // locals in the order a call first made them.
+  // locals in the order the compiler first met them.
   ObjectList localNames;
   // A name at the next slot; null when memory runs out.
   LocalName* addLocalName(const char* name) {
@@ -37,6 +33,15 @@ class Subroutine : public NamedObject {
   }
   ObjectList labels;  // Label, in the order of the body
   i16 parameterCount = 0;
+  // The subroutine the script runner starts (its first call has no
+  // parameters).
+  bool isMain = false;
+  // Registers a call needs: the most any code compiled for the body uses.
+  i16 registerCount = 2;
+  // The pc of the body's entry in `bodyCode`, kept for the next call while
+  // that is the code of the reading in progress.
+  Code* bodyCode = nullptr;
+  i32 bodyPc = 0;
   ~Subroutine() override {
     while (spareFrameCount > 0) delete spareFrames[--spareFrameCount];
   }

@@ -33,7 +33,10 @@ void FileLexer::adopt(u8* data, size_t size) {
   size_ = size;
   if (hashBangLine_) dropHashBangLine();
   pos_ = 0;
-  cacheSlots_ = size_ + 1;
+  // FNV-1a over the bytes.
+  u64 h = 14695981039346656037ull;
+  for (size_t i = 0; i < size_; ++i) h = (h ^ data_[i]) * 1099511628211ull;
+  digest_ = h ^ (u64)size_;
 }
 
 // The text of the line goes, its line feed stays. Every open of the file
@@ -56,8 +59,6 @@ bool FileLexer::openBytes(const u8* bytes, size_t n) {
 }
 
 void FileLexer::close() {
-  dropTokenCache();
-  cacheSlots_ = 0;
   memFree(data_);
   data_ = nullptr;
   size_ = 0;
@@ -88,8 +89,6 @@ bool FileLexer::seek(const SourcePosition& pos) {
   lineChanged();
   lineAdvancePending_ = pos.lineAdvancePending != 0;
   token_.name().clear();
-  text_ = &token_.name();
-  cached_ = nullptr;
   token_.code = TK_NONE;
   charHeldBack_ = false;
   return true;

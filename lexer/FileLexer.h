@@ -24,6 +24,7 @@ class FileLexer : public Lexer {
   i16 getChar() override;
 
   bool isOpen() const { return data_ != nullptr; }
+  u64 contentDigest() const override { return digest_; }
   // With this on, a first line that begins with "#!" reads as an empty line
   // (the line numbers stay as they are), so a script can name its
   // interpreter for the host. It holds for every later open().
@@ -40,6 +41,7 @@ class FileLexer : public Lexer {
   u8* data_ = nullptr;
   size_t size_ = 0;
   bool hashBangLine_ = false;
+  u64 digest_ = 0;
 };
 
 }  // namespace zarn

@@ -55,9 +55,6 @@ Lexer::Lexer() {
 }
 
 Lexer::~Lexer() {
-  cacheHolds_ = 0;
-  dropTokenCache();
-  freeRetired();
   memFree(key_);
   key_ = nullptr;
 }
@@ -68,8 +65,6 @@ void Lexer::reset() {
   lineChanged();
   lineAdvancePending_ = false;
   token_.name().clear();
-  text_ = &token_.name();
-  cached_ = nullptr;
   token_.code = TK_NONE;
   charHeldBack_ = false;
   tokenHeldBack_ = false;
@@ -77,94 +72,26 @@ void Lexer::reset() {
 
 void Lexer::setToken(const String& text, TokenCode code) {
   if (&text != &token_.name()) token_.name().assign(text);
-  text_ = &token_.name();
-  cached_ = nullptr;
   token_.code = code;
 }
 
 void Lexer::setToken(const char* text, TokenCode code) {
   token_.name().assign(text);
-  text_ = &token_.name();
-  cached_ = nullptr;
   token_.code = code;
 }
 
-i32 Lexer::parseIntegerText() const { return (i32)parseUnsigned32(text_->c_str()); }
+i32 Lexer::parseIntegerText() const { return (i32)parseUnsigned32(token_.name().c_str()); }
 
 TokenCode Lexer::skipLine() {
   while (token_.code != TK_EOL && token_.code != TK_EOF) nextToken();
   return token_.code;
 }
 
-void Lexer::dropTokenCache() {
-  ++cacheGeneration_;
-  if (!cache_) return;
-  if (text_ != &token_.name()) {  // the current text lives in the cache
-    token_.name().assign(*text_);
-    text_ = &token_.name();
-  }
-  cached_ = nullptr;
-  TableHead* head = reinterpret_cast<TableHead*>(cache_) - 1;
-  cache_ = nullptr;
-  if (cacheHolds_ > 0) {
-    head->next = retired_;
-    retired_ = head;
-  } else {
-    freeTable(head);
-  }
-}
-
-void Lexer::freeTable(TableHead* head) {
-  CachedToken** slots = reinterpret_cast<CachedToken**>(head + 1);
-  for (size_t i = 0; i < head->slots; ++i) delete slots[i];
-  memFree(head);
-}
-
-void Lexer::freeRetired() {
-  while (TableHead* head = retired_) {
-    retired_ = head->next;
-    freeTable(head);
-  }
-}
-
-void Lexer::storeToken(size_t start, bool decoding) {
-  if (!cache_) {
-    // The cache is an optimisation: without memory for it, tokens are
-    // simply scanned again.
-    if (cacheSlots_ == 0 || cacheSlots_ > (size_t)64 * 1024 * 1024) return;
-    TableHead* head = static_cast<TableHead*>(memAlloc(sizeof(TableHead) + cacheSlots_ * sizeof(CachedToken*)));
-    if (!head) return;
-    head->slots = cacheSlots_;
-    head->next = nullptr;
-    cache_ = reinterpret_cast<CachedToken**>(head + 1);
-    for (size_t i = 0; i < cacheSlots_; ++i) cache_[i] = nullptr;
-  }
-  CachedToken*& slot = cache_[start];
-  if (!slot) {
-    slot = new CachedToken();
-    if (!slot) return;
-  }
-  if (!slot->text.assign(token_.name())) {
-    delete slot;
-    slot = nullptr;
-    return;
-  }
-  slot->number = token_.code == TK_INTEGER ? (i32)parseUnsigned32(token_.name().c_str()) : 0;
-  slot->resume = (u32)(charHeldBack_ ? lastCharPos_ : pos_);
-  slot->code = token_.code;
-  slot->decoding = decoding;
-  slot->plain = token_.code == TK_IDENTIFIER && token_.name().find('.') < 0;
-  slot->slot = (u32)start;
-}
-
 bool Lexer::setKey(const char* key) {
-  // `key` is usually the current token's text, which dropping the cache frees:
-  // it is stored before the reader hears of the change.
   u8* stored = static_cast<u8*>(memAlloc(std::strlen(key) + 1));
   if (stored) storeScrambleKey(key, stored);
   memFree(key_);
   key_ = stored;
-  dropTokenCache();
   if (!key_) {
     lineChanged();
     return false;
@@ -175,12 +102,8 @@ bool Lexer::setKey(const char* key) {
 }
 
 // The scan proper, from the current reading state (nextToken has dealt with
-// push-back, the line count and the token cache).
+// push-back and the line count).
 TokenCode Lexer::scanToken() {
-  const bool decoding = key_ && decodeFromLine_ <= line_;
-  const size_t start = charHeldBack_ ? lastCharPos_ : pos_;
-  text_ = &token_.name();
-  cached_ = nullptr;
   textShortened_ = false;
   int c;
   do c = getChar(); while (c != -1 && c != '\n' && c <= 32);
@@ -285,9 +208,6 @@ TokenCode Lexer::scanToken() {
     textLost_ = true;
   }
   token_.code = code;
-  // A text shortened for want of memory is not kept: the next reading of
-  // the same place scans it afresh.
-  if (cacheSlots_ && !textShortened_) storeToken(start, decoding);
   return code;
 }
 

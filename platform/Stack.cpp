@@ -33,6 +33,7 @@ void stackSetBase() { tStackBase = stackFrameAddress(); }
 void stackSetBudget(size_t bytes) { gBudget = bytes; }
 size_t stackBudget() { return gBudget; }
 size_t stackScriptReserve() { return kScriptReserve; }
+u32 callDepthLimit() { return 200000; }
 
 size_t stackRemaining() { return stackLeft(tStackBase, gBudget); }
 

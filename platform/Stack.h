@@ -27,5 +27,9 @@ size_t stackRemaining();
 // level of the script machinery. Larger on a host, whose library calls take
 // more stack than the machine's own services.
 size_t stackScriptReserve();
+// How deep calls of script subroutines may go within one script: they nest
+// in the interpreter's own frames, not on the machine stack, and each level
+// takes a few hundred bytes of the memory budget.
+u32 callDepthLimit();
 
 }  // namespace zarn

@@ -6,13 +6,14 @@
 
 namespace zarn {
 
+class Code;
+
 // One active call of a script subroutine: its locals are in `slots`.
 // `result` receives the value the call gives back. A built-in body called
 // while no built-in call runs (as the unit tests call them) finds its
 // arguments, in order, in the current frame's `locals`.
 class CallFrame : public ListNode {
  public:
-  CallFrame() : serial(++lastSerial) {}
   ~CallFrame() override {
     for (i32 i = 0; i < slotCount; ++i) delete slots[i];
     memFree(slots);
@@ -25,20 +26,19 @@ class CallFrame : public ListNode {
   Variable** slots = nullptr;
   i32 slotCount = 0;
   Variable result;
-  // Where the call's value goes: `result`, or the caller's destination
-  // itself.
-  Variable* resultTarget = &result;
-  // Where the caller reads on when a script subroutine returns.
-  SourcePosition returnPosition;
   // Number of open loops when the call began: the loops above it are the
   // call's own, the only ones its WEND, NEXT and EXITLOOP see; those it
   // leaves open (by RETURN, END SUB or a GOTO out of them) are retired when
   // it ends.
   i32 loopBase = 0;
-  // Unique for every call: what a name meant in one call (a global) is not
-  // taken for another that reuses the frame or its memory.
-  u64 serial;
-  static u64 lastSerial;
+  // For the VM: the code the call runs in and, while it waits for a call it
+  // made, the pc it goes on at; its first register; the register of its
+  // caller that receives its value.
+  Code* code = nullptr;
+  i32 pc = 0;
+  u32 registerBase = 0;
+  u32 returnRegister = 0;
+  i16 line = 0;  // the line of the statement that waits for the call
 
   Variable* slot(i32 i) const { return (u32)i < (u32)slotCount ? slots[i] : nullptr; }
   // The variable of slot i, made empty when missing; null when memory runs

@@ -4,7 +4,7 @@
 
 #include "builtins/BuiltinArgs.h"
 #include "core/Memory.h"
-#include "language/TokenNotes.h"
+#include "language/Machine.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/Stack.h"
@@ -21,8 +21,6 @@ constexpr int kScratchSize = 512;  // one argument keeps at most 511 characters
 constexpr const char* kScriptExtension = ".ZSC";
 }  // namespace
 
-u64 CallFrame::lastSerial = 0;
-
 bool isScriptName(const char* name) {
   size_t n = 0;
   while (name[n]) ++n;
@@ -36,7 +34,13 @@ Interpreter::Interpreter() {
   exitRequested = 0;
 }
 
-Interpreter::~Interpreter() { delete notes; }
+Interpreter::~Interpreter() {
+  // Loops first: a FOR frame watches its counter, a local of a call frame,
+  // and may alias it in a register of the machine.
+  loopStack.clear();
+  callStack.clear();
+  delete machine;
+}
 
 const BuiltinEntry* Interpreter::findBuiltin(const char* name) { return findBuiltinEntry(name); }
 

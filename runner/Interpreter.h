@@ -11,7 +11,7 @@
 
 namespace zarn {
 
-class TokenNotes;
+class Machine;
 struct BuiltinCall;
 
 class Interpreter : public HeapObject {
@@ -66,9 +66,12 @@ class Interpreter : public HeapObject {
   char** scriptArgs = nullptr;  // owned by the caller of execute
   int scriptArgCount = 0;       // with the script name: arg(32767) is the last one
   i16 errorCode = 0;
-  // What the statement machinery has noted about the script being read
-  // (language/TokenNotes.h); owned, made when first needed.
-  TokenNotes* notes = nullptr;
+  // The VM's registers and the script's code (language/Machine.h); owned,
+  // made when first needed.
+  Machine* machine = nullptr;
+  // While code runs, errors are reported at the line of its statement.
+  bool lineFromCode = false;
+  i16 statementLine = 0;
 
  protected:
   void setReader(Lexer* reader) { reader_ = reader; }

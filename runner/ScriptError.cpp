@@ -70,7 +70,7 @@ void reportError(Interpreter& in, u16 code, i16 line, const char* argument) {
 }
 
 void reportErrorHere(Interpreter& in, u16 code, const char* argument) {
-  reportError(in, code, in.reader().line(), argument);
+  reportError(in, code, in.lineFromCode ? in.statementLine : in.reader().line(), argument);
 }
 
 u16 fail(Interpreter& in, u16 code, const char* argument) {

@@ -4,7 +4,9 @@
 #include "core/Variable.h"
 #include "language/Calls.h"
 #include "language/References.h"
-#include "language/Statements.h"
+#include "language/EndOfStatement.h"
+#include "language/Machine.h"
+#include "language/Vm.h"
 #include "language/Subroutine.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -105,7 +107,7 @@ bool openScript(Interpreter& in) {
   return false;
 }
 
-int runScript(Interpreter& in, char** vector, int count) {
+int loadScript(Interpreter& in, char** vector, int count) {
   char* buffer = static_cast<char*>(memAlloc(kPathBufferSize));
   bool named;
   if (buffer) {
@@ -119,6 +121,8 @@ int runScript(Interpreter& in, char** vector, int count) {
   in.subroutines.clear();
   in.loopStack.clear();
   in.callStack.clear();
+  delete in.machine;
+  in.machine = nullptr;
   in.errorCode = 0;
   in.exitCode = 0;
   // Without its path the script cannot be opened; that is a lack of memory.
@@ -126,13 +130,16 @@ int runScript(Interpreter& in, char** vector, int count) {
     reportError(in, ERR_OUT_OF_MEMORY, kNoLine, nullptr);
     return 0;
   }
-  Lexer& lx = in.reader();
   if (!openScript(in)) return 0;
   if (!definePredefined(in, "zscenv", "WINDOWS")) return 0;
   if (appPath) definePredefined(in, "zscapppath", appPath);
   in.scriptArgs = vector;
   in.scriptArgCount = count;
-  if (!preScan(in)) return 0;
+  return preScan(in);
+}
+
+int runScript(Interpreter& in, char** vector, int count) {
+  if (!loadScript(in, vector, count)) return 0;
   CallFrame* frame = new CallFrame();
   if (!frame) {
     reportError(in, ERR_OUT_OF_MEMORY, kNoLine, nullptr);
@@ -145,7 +152,7 @@ int runScript(Interpreter& in, char** vector, int count) {
     return 0;
   }
   frame->owner = main;
-  lx.seek(main->bodyPosition);
+  main->isMain = true;
   u16 savedScreen = textScreenEnabled;
   u16 savedBreak = breakEnabled;
   if (!RunBody(in, *main)) return 0;

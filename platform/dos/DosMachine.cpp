@@ -83,6 +83,7 @@ void stackSetBase() { gStackBase = stackFrameAddress(); }
 void stackSetBudget(size_t bytes) { gStackBudget = bytes; }
 size_t stackBudget() { return gStackBudget; }
 size_t stackScriptReserve() { return kScriptReserve; }
+u32 callDepthLimit() { return 12000; }
 
 size_t stackRemaining() { return stackLeft(gStackBase, gStackBudget); }
 

@@ -26,7 +26,7 @@
 #include "builtins/TimeText.h"
 #include "core/EnvBlock.h"
 #include "core/Memory.h"
-#include "language/Statements.h"
+#include "language/Vm.h"
 #include "platform/Programs.h"
 #include "platform/Stack.h"
 #include "shell/CommandShell.h"

@@ -14,7 +14,7 @@
 #include "RewrittenScript.h"
 #include "ScriptHarness.h"
 #include "core/ProcessState.h"
-#include "language/Statements.h"
+#include "language/Vm.h"
 
 namespace zarn {
 namespace {
