@@ -33,7 +33,7 @@ struct BuiltinEntry;
 // The op codes, in order (ZARN_OPS(X) names each with X).
 #define ZARN_OPS(X) \
   /* Statements and control. */ \
-  X(OP_STMT)                             /* c line, b statements: the checks before a statement */ \
+  X(OP_STMT)                             /* a line, b statements, c file position: the checks before them */ \
   X(OP_LINE)                             /* c line: errors from here on are reported at line c */ \
   X(OP_TRAP)                             /* a error code, c text constant (-1: none): reports and stops */ \
   X(OP_JUMP)                             /* c pc */ \
@@ -97,11 +97,17 @@ struct Op {
 };
 static_assert(sizeof(Op) == 12, "an op is 12 bytes");
 
-// Where a statement started, for the ops from `pc` on.
-struct StatementStart {
-  i32 pc;
-  SourcePosition position;
-};
+// The bit of an OP_STMT's b that says its position was taken with a line
+// end just read (SourcePosition::lineAdvancePending); the statements it
+// counts are the bits below. The statements before the last are empty or
+// comment lines, one line each.
+constexpr u16 kStatementPending = 0x8000;
+// The reading position where the first statement an OP_STMT counts starts.
+inline SourcePosition StatementPosition(const Op& op) {
+  const i32 pending = (op.b & kStatementPending) ? 1 : 0;
+  const i32 before = (op.b & ~kStatementPending) - 1;
+  return SourcePosition{op.c, (i32)(i16)op.a - before - pending, (u16)pending};
+}
 
 enum EntryMode : u8 { kStatements, kSkipLine, kAfterToken, kElseIf, kWhileCondition };
 
@@ -185,7 +191,6 @@ class Code : public HeapObject {
   ~Code();
 
   CodeTable<Op> ops;
-  CodeTable<StatementStart> statements;  // by pc, in order
   CodeTable<Target> targets;
   CodeTable<CallSite> sites;
   CodeTable<ElementSite> elements;
@@ -204,8 +209,6 @@ class Code : public HeapObject {
   // -1 when memory runs out.
   i32 addText(const char* s, i32 n);
   i32 addGlobal(Variable* v);
-  // The statement whose ops include `pc` (null before the first).
-  const StatementStart* statementAt(i32 pc) const;
   size_t bytes() const;
 
   // Where the block whose opening keyword ends at `block` (a file position)
@@ -217,9 +220,8 @@ class Code : public HeapObject {
 
  private:
   struct Entry {
-    i32 filePos;
-    EntryMode mode;
-    i32 pc;
+    u32 key;  // file position * 8 + mode
+    i32 pc;   // -1: free
   };
   // Open addressing by position and mode.
   Entry* entries_ = nullptr;

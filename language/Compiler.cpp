@@ -785,7 +785,12 @@ bool Compiler::statement(bool& checkEnd) {
   }
 }
 
+// Statements without ops of their own (empty lines, comment lines) are
+// counted into the STMT op of the statement after them: the checks before a
+// statement run once for them all, and the statement budget counts each.
 void Compiler::statements() {
+  u16 quiet = 0;        // such statements since the last op
+  SourcePosition first;  // where the first of them starts
   for (;;) {
     if (noMemory_) return;
     SourcePosition at;
@@ -797,7 +802,7 @@ void Compiler::statements() {
       return;
     }
     const i32 start = pc();
-    if (!code_.addEntry(at, kStatements, start) || code_.statements.add(StatementStart{start, at}) < 0) {
+    if (!code_.addEntry(at, kStatements, start)) {
       noMemory_ = true;
       return;
     }
@@ -805,7 +810,17 @@ void Compiler::statements() {
       emit(OP_END);
       return;
     }
-    emit(OP_STMT, 0, 1, lx_.line());
+    if (quiet == 0) first = at;
+    const TokenCode code = lx_.code();
+    if ((code == TK_EOL || code == TK_COMMENT) && quiet < 0x3FFF) {
+      if (code == TK_COMMENT) lx_.skipLine();
+      ++quiet;
+      continue;
+    }
+    // The statement's line for errors, the statements it counts, and where
+    // the first of them starts (for going on in a rewritten script).
+    emit(OP_STMT, lx_.line(), (quiet + 1) | (first.lineAdvancePending ? kStatementPending : 0), first.filePos);
+    quiet = 0;
     bool checkEnd;
     freeTo(2);
     if (!statement(checkEnd)) return;

@@ -237,7 +237,7 @@ i32 Run::resolve(Code& code, i32 t) {
 // stops here.
 __attribute__((noinline)) bool Run::checks(const Op& op) {
   if (statementBudget != 0) {
-    const u32 n = op.b ? op.b : 1;
+    const u32 n = op.b & ~kStatementPending;
     if (statementBudget <= n) {
       statementBudget = 0;
       exitRequested = 1;
@@ -317,16 +317,13 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
   {
     {
       CASE(OP_STMT)
-        in_.statementLine = (i16)op->c;
+        in_.statementLine = (i16)op->a;
         if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
           if (checks(*op)) return 0;
-        }
-        if (m_.rewritten && code_ != m_.current() && code_->statementAt(pc_ - 1)) {
-          // The script was rewritten: go on at this statement's place in
-          // the new text.
-          const StatementStart* s = code_->statementAt(pc_ - 1);
-          if (s->pc == pc_ - 1) {
-            const i32 at = entry(s->position, kStatements);
+          if (m_.rewritten && code_ != m_.current()) {
+            // The script was rewritten: go on at this statement's place in
+            // the new text.
+            const i32 at = entry(StatementPosition(*op), kStatements);
             if (at < 0) return 0;
             refresh();
             pc_ = at;
