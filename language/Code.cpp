@@ -179,6 +179,9 @@ const OpInfo kOps[OP_COUNT] = {
     {"NE", kRegReg},          {"LT", kRegReg},           {"GT", kRegReg},
     {"LE", kRegReg},          {"GE", kRegReg},           {"NEG", kReg},
     {"BINARY_INT", kBinaryInt}, {"BINARY_LOCAL", kBinaryLocal},
+    {"ADD_INT", kBinaryInt},  {"SUB_INT", kBinaryInt},   {"EQ_INT", kBinaryInt},
+    {"NE_INT", kBinaryInt},   {"LT_INT", kBinaryInt},    {"GT_INT", kBinaryInt},
+    {"LE_INT", kBinaryInt},   {"GE_INT", kBinaryInt},
     {"CALL", kCall},          {"CALL_BUILTIN", kCall},   {"FIND_CALLEE", kReg},
     {"CALL_FOUND", kCall},
 };

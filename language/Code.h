@@ -79,6 +79,8 @@ struct BuiltinEntry;
   X(OP_NEG)                              /* a := -a */ \
   X(OP_BINARY_INT)                       /* a := a (operator b) c, an integer */ \
   X(OP_BINARY_LOCAL)                     /* a := a (operator c) local slot b */ \
+  /* BINARY_INT for the commonest operators, b the operator all the same */ \
+  X(OP_ADD_INT) X(OP_SUB_INT) X(OP_EQ_INT) X(OP_NE_INT) X(OP_LT_INT) X(OP_GT_INT) X(OP_LE_INT) X(OP_GE_INT) \
   /* Calls: a receives the value, b is the first argument register, c the call site. */ \
   X(OP_CALL)                             /* a script subroutine */ \
   X(OP_CALL_BUILTIN) \

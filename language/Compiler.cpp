@@ -314,7 +314,19 @@ bool Compiler::applyOperator(TokenCode op, Slot& l, Slot& r, i32 start) {
     if (last->code == OP_INT) {
       r.pending = Slot::kInteger;
       r.pendingValue = last->c;
-      code_.ops[start] = Op{OP_BINARY_INT, (u16)l.reg, code, last->c};
+      u8 folded = OP_BINARY_INT;
+      switch (code) {
+        case OP_ADD: folded = OP_ADD_INT; break;
+        case OP_SUB: folded = OP_SUB_INT; break;
+        case OP_EQ: folded = OP_EQ_INT; break;
+        case OP_NE: folded = OP_NE_INT; break;
+        case OP_LT: folded = OP_LT_INT; break;
+        case OP_GT: folded = OP_GT_INT; break;
+        case OP_LE: folded = OP_LE_INT; break;
+        case OP_GE: folded = OP_GE_INT; break;
+        default: break;
+      }
+      code_.ops[start] = Op{folded, (u16)l.reg, code, last->c};
     } else if (last->code == OP_GET_LOCAL) {
       r.pending = Slot::kLocal;
       r.pendingValue = last->b;
