@@ -181,7 +181,8 @@ const OpInfo kOps[OP_COUNT] = {
     {"BINARY_INT", kBinaryInt}, {"BINARY_LOCAL", kBinaryLocal},
     {"ADD_INT", kBinaryInt},  {"SUB_INT", kBinaryInt},   {"EQ_INT", kBinaryInt},
     {"NE_INT", kBinaryInt},   {"LT_INT", kBinaryInt},    {"GT_INT", kBinaryInt},
-    {"LE_INT", kBinaryInt},   {"GE_INT", kBinaryInt},
+    {"LE_INT", kBinaryInt},   {"GE_INT", kBinaryInt},    {"MUL_INT", kBinaryInt},
+    {"DIV_INT", kBinaryInt},  {"MOD_INT", kBinaryInt},   {"STMT_NEXT", kLine},
     {"CALL", kCall},          {"CALL_BUILTIN", kCall},   {"FIND_CALLEE", kReg},
     {"CALL_FOUND", kCall},
 };
@@ -221,7 +222,7 @@ void DescribeOp(const Code& code, i32 pc, char* out, size_t room) {
   switch (op.code < OP_COUNT ? kOps[op.code].shape : kNone) {
     case kNone: std::snprintf(out, room, "%-12s", name); break;
     case kLine:
-      if (op.code == OP_STMT)
+      if (op.code == OP_STMT || op.code == OP_STMT_NEXT)
         std::snprintf(out, room, "%-12s line %d (%u) at %d", name, (int)(i16)op.a, (unsigned)(op.b & ~kStatementPending),
                       (int)op.c);
       else

@@ -81,6 +81,8 @@ struct BuiltinEntry;
   X(OP_BINARY_LOCAL)                     /* a := a (operator c) local slot b */ \
   /* BINARY_INT for the commonest operators, b the operator all the same */ \
   X(OP_ADD_INT) X(OP_SUB_INT) X(OP_EQ_INT) X(OP_NE_INT) X(OP_LT_INT) X(OP_GT_INT) X(OP_LE_INT) X(OP_GE_INT) \
+  X(OP_MUL_INT) X(OP_DIV_INT) X(OP_MOD_INT)  /* c never 0 */ \
+  X(OP_STMT_NEXT)                        /* a STMT whose statement is a NEXT */ \
   /* Calls: a receives the value, b is the first argument register, c the call site. */ \
   X(OP_CALL)                             /* a script subroutine */ \
   X(OP_CALL_BUILTIN) \

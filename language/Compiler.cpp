@@ -324,6 +324,9 @@ bool Compiler::applyOperator(TokenCode op, Slot& l, Slot& r, i32 start) {
         case OP_GT: folded = OP_GT_INT; break;
         case OP_LE: folded = OP_LE_INT; break;
         case OP_GE: folded = OP_GE_INT; break;
+        case OP_MUL: folded = OP_MUL_INT; break;
+        case OP_DIV: folded = last->c != 0 ? OP_DIV_INT : OP_BINARY_INT; break;
+        case OP_MOD: folded = last->c != 0 ? OP_MOD_INT : OP_BINARY_INT; break;
         default: break;
       }
       code_.ops[start] = Op{folded, (u16)l.reg, code, last->c};
@@ -774,7 +777,11 @@ bool Compiler::statement(bool& checkEnd) {
       // Nothing may follow NEXT; a loop that ends goes on after the NEXT
       // where its scan ends, one whose counter is gone after this one.
       if (!expectEnd()) return false;
-      emit(OP_NEXT);
+      // The checks before the statement and the NEXT in one op.
+      if (pc() > 0 && code_.ops[pc() - 1].code == OP_STMT)
+        code_.ops[pc() - 1].code = OP_STMT_NEXT;
+      else
+        emit(OP_NEXT);
       checkEnd = false;
       return true;
     case TK_EXITLOOP: {

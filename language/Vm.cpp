@@ -323,6 +323,19 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
   NEXT();
   {
     {
+      CASE(OP_STMT_NEXT)
+        in_.statementLine = (i16)op->a;
+        if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
+          if (checks(*op)) return 0;
+          if (m_.rewritten && code_ != m_.current()) {
+            const i32 at = entry(StatementPosition(*op), kStatements);
+            if (at < 0) return 0;
+            refresh();
+            pc_ = at;
+            NEXT();
+          }
+        }
+        goto L_OP_NEXT;
       CASE(OP_STMT)
         in_.statementLine = (i16)op->a;
         if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
@@ -694,6 +707,9 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
       ZARN_INT_OP(OP_GT_INT, l.i > op->c)
       ZARN_INT_OP(OP_LE_INT, l.i <= op->c)
       ZARN_INT_OP(OP_GE_INT, l.i >= op->c)
+      ZARN_INT_OP(OP_MUL_INT, wrapMul(l.i, op->c))
+      ZARN_INT_OP(OP_DIV_INT, wrapDiv(l.i, op->c))
+      ZARN_INT_OP(OP_MOD_INT, wrapMod(l.i, op->c))
 #undef ZARN_INT_OP
       CASE(OP_BINARY_INT) {
         Reg& l = R[op->a];
