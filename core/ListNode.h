@@ -58,6 +58,31 @@ class ObjectList {
   i32 count() const { return count_; }
   ListNode* first() const { return head_; }
   ListNode* last() const { return tail_; }
+  // append and detachLast for a list that is never searched by name (call
+  // frames): no index to keep, done here.
+  void push(ListNode* node) {
+    node->prev = tail_;
+    node->next = nullptr;
+    if (tail_)
+      tail_->next = node;
+    else
+      head_ = node;
+    tail_ = node;
+    node->owner = this;
+    ++count_;
+  }
+  ListNode* pop() {
+    ListNode* node = tail_;
+    tail_ = node->prev;
+    if (tail_)
+      tail_->next = nullptr;
+    else
+      head_ = nullptr;
+    --count_;
+    node->next = node->prev = nullptr;
+    node->owner = nullptr;
+    return node;
+  }
   static ListNode* next(const ListNode* node) { return node->next; }
 
   // First node (in insertion order) whose name equals `name`, ASCII letters

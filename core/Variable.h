@@ -65,10 +65,11 @@ class Variable : public NamedObject {
     type_ = VT_STRING;
     return string_;
   }
+  // Only a text holds a String that is not empty.
   void setEmpty() {
     dropContents();
+    if (type_ == VT_STRING) string_.clear();
     type_ = VT_EMPTY;
-    string_.clear();
   }
 
   VarType type() const { return type_; }

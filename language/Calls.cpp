@@ -9,11 +9,16 @@
 
 namespace zarn {
 
-CallFrame* TakeFrame(Subroutine& sub) {
-  if (sub.spareFrameCount > 0) return sub.spareFrames[--sub.spareFrameCount];
+CallFrame* NewFrame(Subroutine& sub) {
   CallFrame* frame = new CallFrame();
   if (!frame) return nullptr;
   frame->owner = &sub;
+  // Room for every local the body's code names so far.
+  const i32 locals = sub.localNames.count();
+  if (locals > 0 && !frame->makeSlot(locals - 1)) {
+    delete frame;
+    return nullptr;
+  }
   for (i32 i = sub.parameterCount - 1; i >= 0; --i) {
     if (!frame->makeSlot(i)) {
       delete frame;
@@ -21,18 +26,6 @@ CallFrame* TakeFrame(Subroutine& sub) {
     }
   }
   return frame;
-}
-
-void ReleaseFrame(Subroutine& sub, CallFrame* frame) {
-  if (!kMemoryPooling || sub.spareFrameCount == Subroutine::kKeptFrames) {
-    delete frame;
-    return;
-  }
-  for (i32 i = 0; i < frame->slotCount; ++i)
-    if (Variable* v = frame->slots[i]) v->setEmpty();
-  frame->result.setEmpty();
-  frame->loopBase = 0;
-  sub.spareFrames[sub.spareFrameCount++] = frame;
 }
 
 // header -> SUB name "(" [ name { [","] name } [","] ] ")"

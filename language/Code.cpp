@@ -54,21 +54,23 @@ void Code::addBlockEnd(i32 block, const SourcePosition& end) {
 }
 
 namespace {
-u32 entryHash(i32 filePos, EntryMode mode) { return ((u32)filePos * 4u + mode) * 2654435761u; }
+u32 entryKey(i32 filePos, EntryMode mode) { return (u32)filePos * 8u + mode; }
+u32 entryHash(u32 key) { return key * 2654435761u; }
 }  // namespace
 
 i32 Code::entryAt(const SourcePosition& pos, EntryMode mode) const {
   if (!entries_) return -1;
+  const u32 key = entryKey(pos.filePos, mode);
   const u32 mask = (u32)entryRoom_ - 1;
-  for (u32 k = entryHash(pos.filePos, mode) & mask;; k = (k + 1) & mask) {
+  for (u32 k = entryHash(key) & mask;; k = (k + 1) & mask) {
     const Entry& e = entries_[k];
     if (e.pc < 0) return -1;
-    if (e.filePos == pos.filePos && e.mode == mode) return e.pc;
+    if (e.key == key) return e.pc;
   }
 }
 
 bool Code::growEntries() {
-  const i32 room = entryRoom_ ? entryRoom_ * 2 : 64;
+  const i32 room = entryRoom_ ? entryRoom_ * 2 : 32;
   Entry* grown = static_cast<Entry*>(memAlloc((size_t)room * sizeof(Entry)));
   if (!grown) return false;
   for (i32 k = 0; k < room; ++k) grown[k].pc = -1;
@@ -76,7 +78,7 @@ bool Code::growEntries() {
   for (i32 j = 0; j < entryRoom_; ++j) {
     const Entry& e = entries_[j];
     if (e.pc < 0) continue;
-    u32 k = entryHash(e.filePos, e.mode) & mask;
+    u32 k = entryHash(e.key) & mask;
     while (grown[k].pc >= 0) k = (k + 1) & mask;
     grown[k] = e;
   }
@@ -87,14 +89,15 @@ bool Code::growEntries() {
 }
 
 bool Code::addEntry(const SourcePosition& pos, EntryMode mode, i32 pc) {
-  if ((entryCount_ + 1) * 2 > entryRoom_ && !growEntries()) return false;
+  if ((entryCount_ + 1) * 4 > entryRoom_ * 3 && !growEntries()) return false;
+  const u32 key = entryKey(pos.filePos, mode);
   const u32 mask = (u32)entryRoom_ - 1;
-  u32 k = entryHash(pos.filePos, mode) & mask;
+  u32 k = entryHash(key) & mask;
   while (entries_[k].pc >= 0) {
-    if (entries_[k].filePos == pos.filePos && entries_[k].mode == mode) return true;
+    if (entries_[k].key == key) return true;
     k = (k + 1) & mask;
   }
-  entries_[k] = Entry{pos.filePos, mode, pc};
+  entries_[k] = Entry{key, pc};
   ++entryCount_;
   return true;
 }
@@ -116,22 +119,8 @@ i32 Code::addGlobal(Variable* v) {
   return globals.add(v);
 }
 
-const StatementStart* Code::statementAt(i32 pc) const {
-  i32 lo = 0, hi = statements.count() - 1, found = -1;
-  while (lo <= hi) {
-    const i32 mid = (lo + hi) / 2;
-    if (statements[mid].pc <= pc) {
-      found = mid;
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return found < 0 ? nullptr : &statements[found];
-}
-
 size_t Code::bytes() const {
-  return ops.bytes() + statements.bytes() + targets.bytes() + sites.bytes() + elements.bytes() +
+  return ops.bytes() + targets.bytes() + sites.bytes() + elements.bytes() +
          loops.bytes() + positions.bytes() + globals.bytes() + reals.bytes() + texts.bytes() +
          (size_t)entryRoom_ * sizeof(Entry) + (size_t)blockRoom_ * sizeof(BlockEnd);
 }
@@ -190,6 +179,10 @@ const OpInfo kOps[OP_COUNT] = {
     {"NE", kRegReg},          {"LT", kRegReg},           {"GT", kRegReg},
     {"LE", kRegReg},          {"GE", kRegReg},           {"NEG", kReg},
     {"BINARY_INT", kBinaryInt}, {"BINARY_LOCAL", kBinaryLocal},
+    {"ADD_INT", kBinaryInt},  {"SUB_INT", kBinaryInt},   {"EQ_INT", kBinaryInt},
+    {"NE_INT", kBinaryInt},   {"LT_INT", kBinaryInt},    {"GT_INT", kBinaryInt},
+    {"LE_INT", kBinaryInt},   {"GE_INT", kBinaryInt},    {"MUL_INT", kBinaryInt},
+    {"DIV_INT", kBinaryInt},  {"MOD_INT", kBinaryInt},   {"STMT_NEXT", kLine},
     {"CALL", kCall},          {"CALL_BUILTIN", kCall},   {"FIND_CALLEE", kReg},
     {"CALL_FOUND", kCall},
 };
@@ -228,7 +221,13 @@ void DescribeOp(const Code& code, i32 pc, char* out, size_t room) {
   }
   switch (op.code < OP_COUNT ? kOps[op.code].shape : kNone) {
     case kNone: std::snprintf(out, room, "%-12s", name); break;
-    case kLine: std::snprintf(out, room, "%-12s line %d (%u)", name, (int)op.c, (unsigned)op.b); break;
+    case kLine:
+      if (op.code == OP_STMT || op.code == OP_STMT_NEXT)
+        std::snprintf(out, room, "%-12s line %d (%u) at %d", name, (int)(i16)op.a, (unsigned)(op.b & ~kStatementPending),
+                      (int)op.c);
+      else
+        std::snprintf(out, room, "%-12s line %d", name, (int)op.c);
+      break;
     case kTrap: std::snprintf(out, room, "%-12s error %u \"%s\"", name, (unsigned)op.a, op.c < 0 ? "" : text); break;
     case kPc: std::snprintf(out, room, "%-12s %d", name, (int)op.c); break;
     case kTarget: std::snprintf(out, room, "%-12s %s", name, targetText(code, op.c, t, sizeof t)); break;

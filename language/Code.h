@@ -33,7 +33,7 @@ struct BuiltinEntry;
 // The op codes, in order (ZARN_OPS(X) names each with X).
 #define ZARN_OPS(X) \
   /* Statements and control. */ \
-  X(OP_STMT)                             /* c line, b statements: the checks before a statement */ \
+  X(OP_STMT)                             /* a line, b statements, c file position: the checks before them */ \
   X(OP_LINE)                             /* c line: errors from here on are reported at line c */ \
   X(OP_TRAP)                             /* a error code, c text constant (-1: none): reports and stops */ \
   X(OP_JUMP)                             /* c pc */ \
@@ -79,6 +79,10 @@ struct BuiltinEntry;
   X(OP_NEG)                              /* a := -a */ \
   X(OP_BINARY_INT)                       /* a := a (operator b) c, an integer */ \
   X(OP_BINARY_LOCAL)                     /* a := a (operator c) local slot b */ \
+  /* BINARY_INT for the commonest operators, b the operator all the same */ \
+  X(OP_ADD_INT) X(OP_SUB_INT) X(OP_EQ_INT) X(OP_NE_INT) X(OP_LT_INT) X(OP_GT_INT) X(OP_LE_INT) X(OP_GE_INT) \
+  X(OP_MUL_INT) X(OP_DIV_INT) X(OP_MOD_INT)  /* c never 0 */ \
+  X(OP_STMT_NEXT)                        /* a STMT whose statement is a NEXT */ \
   /* Calls: a receives the value, b is the first argument register, c the call site. */ \
   X(OP_CALL)                             /* a script subroutine */ \
   X(OP_CALL_BUILTIN) \
@@ -97,11 +101,17 @@ struct Op {
 };
 static_assert(sizeof(Op) == 12, "an op is 12 bytes");
 
-// Where a statement started, for the ops from `pc` on.
-struct StatementStart {
-  i32 pc;
-  SourcePosition position;
-};
+// The bit of an OP_STMT's b that says its position was taken with a line
+// end just read (SourcePosition::lineAdvancePending); the statements it
+// counts are the bits below. The statements before the last are empty or
+// comment lines, one line each.
+constexpr u16 kStatementPending = 0x8000;
+// The reading position where the first statement an OP_STMT counts starts.
+inline SourcePosition StatementPosition(const Op& op) {
+  const i32 pending = (op.b & kStatementPending) ? 1 : 0;
+  const i32 before = (op.b & ~kStatementPending) - 1;
+  return SourcePosition{op.c, (i32)(i16)op.a - before - pending, (u16)pending};
+}
 
 enum EntryMode : u8 { kStatements, kSkipLine, kAfterToken, kElseIf, kWhileCondition };
 
@@ -185,7 +195,6 @@ class Code : public HeapObject {
   ~Code();
 
   CodeTable<Op> ops;
-  CodeTable<StatementStart> statements;  // by pc, in order
   CodeTable<Target> targets;
   CodeTable<CallSite> sites;
   CodeTable<ElementSite> elements;
@@ -204,8 +213,6 @@ class Code : public HeapObject {
   // -1 when memory runs out.
   i32 addText(const char* s, i32 n);
   i32 addGlobal(Variable* v);
-  // The statement whose ops include `pc` (null before the first).
-  const StatementStart* statementAt(i32 pc) const;
   size_t bytes() const;
 
   // Where the block whose opening keyword ends at `block` (a file position)
@@ -217,9 +224,8 @@ class Code : public HeapObject {
 
  private:
   struct Entry {
-    i32 filePos;
-    EntryMode mode;
-    i32 pc;
+    u32 key;  // file position * 8 + mode
+    i32 pc;   // -1: free
   };
   // Open addressing by position and mode.
   Entry* entries_ = nullptr;

@@ -314,7 +314,22 @@ bool Compiler::applyOperator(TokenCode op, Slot& l, Slot& r, i32 start) {
     if (last->code == OP_INT) {
       r.pending = Slot::kInteger;
       r.pendingValue = last->c;
-      code_.ops[start] = Op{OP_BINARY_INT, (u16)l.reg, code, last->c};
+      u8 folded = OP_BINARY_INT;
+      switch (code) {
+        case OP_ADD: folded = OP_ADD_INT; break;
+        case OP_SUB: folded = OP_SUB_INT; break;
+        case OP_EQ: folded = OP_EQ_INT; break;
+        case OP_NE: folded = OP_NE_INT; break;
+        case OP_LT: folded = OP_LT_INT; break;
+        case OP_GT: folded = OP_GT_INT; break;
+        case OP_LE: folded = OP_LE_INT; break;
+        case OP_GE: folded = OP_GE_INT; break;
+        case OP_MUL: folded = OP_MUL_INT; break;
+        case OP_DIV: folded = last->c != 0 ? OP_DIV_INT : OP_BINARY_INT; break;
+        case OP_MOD: folded = last->c != 0 ? OP_MOD_INT : OP_BINARY_INT; break;
+        default: break;
+      }
+      code_.ops[start] = Op{folded, (u16)l.reg, code, last->c};
     } else if (last->code == OP_GET_LOCAL) {
       r.pending = Slot::kLocal;
       r.pendingValue = last->b;
@@ -762,7 +777,11 @@ bool Compiler::statement(bool& checkEnd) {
       // Nothing may follow NEXT; a loop that ends goes on after the NEXT
       // where its scan ends, one whose counter is gone after this one.
       if (!expectEnd()) return false;
-      emit(OP_NEXT);
+      // The checks before the statement and the NEXT in one op.
+      if (pc() > 0 && code_.ops[pc() - 1].code == OP_STMT)
+        code_.ops[pc() - 1].code = OP_STMT_NEXT;
+      else
+        emit(OP_NEXT);
       checkEnd = false;
       return true;
     case TK_EXITLOOP: {
@@ -785,7 +804,12 @@ bool Compiler::statement(bool& checkEnd) {
   }
 }
 
+// Statements without ops of their own (empty lines, comment lines) are
+// counted into the STMT op of the statement after them: the checks before a
+// statement run once for them all, and the statement budget counts each.
 void Compiler::statements() {
+  u16 quiet = 0;        // such statements since the last op
+  SourcePosition first;  // where the first of them starts
   for (;;) {
     if (noMemory_) return;
     SourcePosition at;
@@ -797,7 +821,7 @@ void Compiler::statements() {
       return;
     }
     const i32 start = pc();
-    if (!code_.addEntry(at, kStatements, start) || code_.statements.add(StatementStart{start, at}) < 0) {
+    if (!code_.addEntry(at, kStatements, start)) {
       noMemory_ = true;
       return;
     }
@@ -805,7 +829,17 @@ void Compiler::statements() {
       emit(OP_END);
       return;
     }
-    emit(OP_STMT, 0, 1, lx_.line());
+    if (quiet == 0) first = at;
+    const TokenCode code = lx_.code();
+    if ((code == TK_EOL || code == TK_COMMENT) && quiet < 0x3FFF) {
+      if (code == TK_COMMENT) lx_.skipLine();
+      ++quiet;
+      continue;
+    }
+    // The statement's line for errors, the statements it counts, and where
+    // the first of them starts (for going on in a rewritten script).
+    emit(OP_STMT, lx_.line(), (quiet + 1) | (first.lineAdvancePending ? kStatementPending : 0), first.filePos);
+    quiet = 0;
     bool checkEnd;
     freeTo(2);
     if (!statement(checkEnd)) return;

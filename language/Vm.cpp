@@ -185,6 +185,13 @@ class Run {
   // The pc of target `t` of `code`, scanning and compiling as needed; -1
   // after a reported error.
   i32 resolve(Code& code, i32 t);
+  // A jump op of `code` at `self` whose target is known: made a plain jump
+  // to `at`, while `code` is the code of the reading in progress.
+  void patch(Code* code, i32 self, u8 plain, i32 at) {
+    if (code != m_.current()) return;
+    code->ops[self].code = plain;
+    code->ops[self].c = at;
+  }
   i32 entry(const SourcePosition& pos, EntryMode mode);
   bool checks(const Op& op);
   int callScript(Subroutine& callee, u32 argBase, u32 dest);
@@ -237,7 +244,7 @@ i32 Run::resolve(Code& code, i32 t) {
 // stops here.
 __attribute__((noinline)) bool Run::checks(const Op& op) {
   if (statementBudget != 0) {
-    const u32 n = op.b ? op.b : 1;
+    const u32 n = op.b & ~kStatementPending;
     if (statementBudget <= n) {
       statementBudget = 0;
       exitRequested = 1;
@@ -316,17 +323,27 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
   NEXT();
   {
     {
-      CASE(OP_STMT)
-        in_.statementLine = (i16)op->c;
+      CASE(OP_STMT_NEXT)
+        in_.statementLine = (i16)op->a;
         if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
           if (checks(*op)) return 0;
+          if (m_.rewritten && code_ != m_.current()) {
+            const i32 at = entry(StatementPosition(*op), kStatements);
+            if (at < 0) return 0;
+            refresh();
+            pc_ = at;
+            NEXT();
+          }
         }
-        if (m_.rewritten && code_ != m_.current() && code_->statementAt(pc_ - 1)) {
-          // The script was rewritten: go on at this statement's place in
-          // the new text.
-          const StatementStart* s = code_->statementAt(pc_ - 1);
-          if (s->pc == pc_ - 1) {
-            const i32 at = entry(s->position, kStatements);
+        goto L_OP_NEXT;
+      CASE(OP_STMT)
+        in_.statementLine = (i16)op->a;
+        if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
+          if (checks(*op)) return 0;
+          if (m_.rewritten && code_ != m_.current()) {
+            // The script was rewritten: go on at this statement's place in
+            // the new text.
+            const i32 at = entry(StatementPosition(*op), kStatements);
             if (at < 0) return 0;
             refresh();
             pc_ = at;
@@ -343,8 +360,11 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
         pc_ = op->c;
         NEXT();
       CASE(OP_JUMP_T) {
+        Code* mine = code_;
+        const i32 self = pc_ - 1;
         const i32 at = resolve(*code_, op->c);
         if (at < 0) return 0;
+        patch(mine, self, OP_JUMP, at);
         refresh();
         pc_ = at;
         NEXT();
@@ -354,8 +374,11 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
         NEXT();
       CASE(OP_JUMPF_T)
         if (!R[op->a].isTrue()) {
+          Code* mine = code_;
+          const i32 self = pc_ - 1;
           const i32 at = resolve(*code_, op->c);
           if (at < 0) return 0;
+          patch(mine, self, OP_JUMPF, at);
           refresh();
           pc_ = at;
         }
@@ -377,8 +400,12 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
           dest.setEmpty();
           if (dest.alias && !dest.var) dest.place();
         }
-        m_.clearFrom(base_, base_ + (u32)callee->registerCount);
-        in_.callStack.detachLast();
+        // A finished call keeps no large value alive in its registers.
+        for (i32 k = 0; k < callee->registerCount; ++k) {
+          Variable* v = R[k].var;
+          if (v && v->type() != VT_EMPTY && v->type() != VT_INTEGER && !R[k].alias) v->setEmpty();
+        }
+        in_.callStack.pop();
         ReleaseFrame(*callee, done);
         --m_.depth;
         frame_ = static_cast<CallFrame*>(in_.callStack.last());
@@ -404,7 +431,12 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
         if (!R[op->a].isTrue()) {
           PopLoop(in_);
           i32 at = op->c;
-          if (op->code == OP_LOOPF_T && (at = resolve(*code_, op->c)) < 0) return 0;
+          if (op->code == OP_LOOPF_T) {
+            Code* mine = code_;
+            const i32 self = pc_ - 1;
+            if ((at = resolve(*code_, op->c)) < 0) return 0;
+            patch(mine, self, OP_LOOPF, at);
+          }
           refresh();
           pc_ = at;
         }
@@ -658,12 +690,37 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
       CASE(OP_CONCAT)
         if (!applyToVariables(in_, op->code, R[op->a], R[op->b])) return 0;
         NEXT();
+#define ZARN_INT_OP(name, expression)  \
+  CASE(name) {                          \
+    Reg& l = R[op->a];                  \
+    if (l.isInt) {                      \
+      l.i = (expression);               \
+      NEXT();                           \
+    }                                   \
+    goto binaryIntSlow;                 \
+  }
+      ZARN_INT_OP(OP_ADD_INT, wrapAdd(l.i, op->c))
+      ZARN_INT_OP(OP_SUB_INT, wrapSub(l.i, op->c))
+      ZARN_INT_OP(OP_EQ_INT, l.i == op->c)
+      ZARN_INT_OP(OP_NE_INT, l.i != op->c)
+      ZARN_INT_OP(OP_LT_INT, l.i < op->c)
+      ZARN_INT_OP(OP_GT_INT, l.i > op->c)
+      ZARN_INT_OP(OP_LE_INT, l.i <= op->c)
+      ZARN_INT_OP(OP_GE_INT, l.i >= op->c)
+      ZARN_INT_OP(OP_MUL_INT, wrapMul(l.i, op->c))
+      ZARN_INT_OP(OP_DIV_INT, wrapDiv(l.i, op->c))
+      ZARN_INT_OP(OP_MOD_INT, wrapMod(l.i, op->c))
+#undef ZARN_INT_OP
       CASE(OP_BINARY_INT) {
         Reg& l = R[op->a];
         if (l.isInt) {
           if (!ApplyIntegerOp((u8)op->b, l.i, op->c)) return fail(in_, ERR_DIVIDE_BY_ZERO);
           NEXT();
         }
+      }
+      binaryIntSlow: {
+        // Any other left operand: Variable's operator, with the integer.
+        Reg& l = R[op->a];
         Reg k{nullptr, op->c, true, false};
         const int ok = applyToVariables(in_, (u8)op->b, l, k);
         k.release();
@@ -756,7 +813,7 @@ int Run::callScript(Subroutine& callee, u32 argBase, u32 dest) {
   frame_->code = code_;
   frame_->line = in_.statementLine;
   f->registerBase = base_ + (u32)sub_->registerCount;
-  in_.callStack.append(f);
+  in_.callStack.push(f);
   ++m_.depth;
   Subroutine* caller = sub_;
   CallFrame* callerFrame = frame_;
