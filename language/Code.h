@@ -241,9 +241,5 @@ class Code : public HeapObject {
   i32 blockCount_ = 0;
 };
 
-// The code of op `op` as a line of text, for the disassembler.
-void DescribeOp(const Code& code, i32 pc, char* out, size_t room);
-// The name of an op code.
-const char* OpName(u8 code);
 
 }  // namespace zarn
