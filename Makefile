@@ -9,7 +9,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS  = fuzz_argscan fuzz_envblock fuzz_lexer fuzz_script fuzz_variable
+FUZZ_TARGETS  = fuzz_argscan fuzz_envblock fuzz_lexer fuzz_program fuzz_script fuzz_variable
 # make install PREFIX=/opt/z DESTDIR=/tmp/stage puts the programs, the man
 # pages and the manual under /tmp/stage/opt/z (bin, share/man, share/doc/zarn).
 PREFIX     ?= /usr/local

@@ -130,10 +130,8 @@ std::string encodeOutput(const std::string& raw) {
 
 bool writeProgramFiles(const Program& program, const std::string& folder) {
   for (const ProgramFile& f : program.files) {
-    std::string text = f.text;
-    if (f.crlf) replaceAll(text, "\n", "\r\n");
     std::ofstream out(folder + "/" + f.name, std::ios::binary);
-    out << text;
+    out << f.written();
     if (!out) return false;
   }
   return true;

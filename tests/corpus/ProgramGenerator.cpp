@@ -52,6 +52,13 @@ std::string rewriter(Choices& c, const std::string& target, const std::string& s
 
 }  // namespace
 
+std::string ProgramFile::written() const {
+  if (!crlf) return text;
+  std::string bytes;
+  for (char ch : text) bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  return bytes;
+}
+
 Program generateProgram(Choices& c, const std::string& stem, bool probes) {
   ProgramPlan plan;
   plan.stem = stem;

@@ -18,6 +18,9 @@ struct ProgramFile {
   std::string name;  // STEM.ZSC, STEMA.ZSC, ...
   std::string text;  // lines ending in "\n"; printable ASCII only
   bool crlf = false; // written with carriage return and line feed
+
+  // The bytes of the file as written to a disk.
+  std::string written() const;
 };
 
 struct Program {

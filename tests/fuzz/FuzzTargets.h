@@ -17,6 +17,9 @@ int fuzzArgScan(const u8* data, size_t size);
 int fuzzLexer(const u8* data, size_t size);
 // The bytes as a script, pre-scanned and run on an in-memory machine.
 int fuzzScript(const u8* data, size_t size);
+// The bytes as the decisions of the program generator: the program it
+// makes, its files on the in-memory machine, run from its command line.
+int fuzzProgram(const u8* data, size_t size);
 // Values built from the bytes, combined by every operator and conversion.
 int fuzzVariable(const u8* data, size_t size);
 // A sequence of set, remove and get calls on an environment block, checked

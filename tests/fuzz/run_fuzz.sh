@@ -5,7 +5,9 @@
 # BUILD/fuzz-corpus/<target>, seeded with tests/fuzz/seeds/<target>, the
 # kept regressions and, for the reader and the script target, the test and
 # example scripts (copied here, not kept twice in the tree); those two also
-# get the words of the language (script.dict). A crash leaves its input in
+# get the words of the language (script.dict). The program target takes
+# inputs of up to 4 KB: a generated program takes a byte or more for each of
+# its many decisions. A crash leaves its input in
 # BUILD/fuzz-crashes/<target>/ and fails the run; once the fault is fixed,
 # keep the input as tests/fuzz/regressions/<target>/NAME, a name that says
 # what it does.
@@ -14,7 +16,7 @@ build=$(realpath "$1")
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-targets=(argscan envblock lexer script variable)
+targets=(argscan envblock lexer program script variable)
 
 pids=()
 for t in "${targets[@]}"; do
@@ -32,7 +34,10 @@ for t in "${targets[@]}"; do
     esac
   done
   options=()
-  case $t in script | lexer) options+=(-dict="$here/script.dict") ;; esac
+  case $t in
+    script | lexer) options+=(-dict="$here/script.dict") ;;
+    program) options+=(-max_len=4096) ;;
+  esac
   "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 "${options[@]}" \
     -artifact_prefix="$crashes/" "$corpus" > "$build/fuzz-$t.log" 2>&1 &
   pids+=($!)

@@ -22,7 +22,7 @@ struct Target {
 
 const Target kTargets[] = {
     {"argscan", fuzzArgScan}, {"envblock", fuzzEnvBlock}, {"lexer", fuzzLexer},
-    {"script", fuzzScript},   {"variable", fuzzVariable},
+    {"program", fuzzProgram}, {"script", fuzzScript},     {"variable", fuzzVariable},
 };
 
 std::vector<std::filesystem::path> keptInputs(const char* target) {
