@@ -61,6 +61,10 @@ $(BUILD)/ZARN.EXE: $(OBJECTS) platform/dos/runner/Zarn.ld
 	@echo "$@: $$(stat -c %s $@) bytes"
 	@[ $$(stat -c %s $@) -le 131072 ] || echo "warning: $@ is larger than its 128 KB budget"
 
+# The VM's loop is where scripts spend their time: it is built for speed
+# (a few KB more) where the rest is built for size.
+$(OBJ)/language/Vm.o: CXXFLAGS := $(filter-out -Os -DZARN_SIZE_FIRST,$(CXXFLAGS)) -O2
+
 $(OBJ)/%.o: %.cpp
 	@mkdir -p $(dir $@)
 	@echo "  CXX   $<"
