@@ -13,8 +13,10 @@
 
 namespace zarn {
 
-inline CallFrame& currentFrame(Interpreter& in) {
-  return *static_cast<CallFrame*>(in.callStack.last());
+// The frame a built-in body called outside a built-in call (by a test)
+// takes its arguments from.
+inline OuterFrame& currentFrame(Interpreter& in) {
+  return *static_cast<OuterFrame*>(in.callStack.last());
 }
 inline Variable& resultOf(Interpreter& in) {
   return in.builtinCall ? *in.builtinCall->result : currentFrame(in).result;

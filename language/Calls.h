@@ -33,7 +33,6 @@ inline void ReleaseFrame(Subroutine& sub, CallFrame* frame) {
   }
   for (i32 i = 0; i < frame->slotCount; ++i)
     if (Variable* v = frame->slots[i]) v->setEmpty();
-  if (frame->result.type() != VT_EMPTY) frame->result.setEmpty();
   frame->loopBase = 0;
   sub.spareFrames[sub.spareFrameCount++] = frame;
 }

@@ -387,7 +387,8 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
       CASE(OP_RETURN) {
         CallFrame* done = frame_;
         if (m_.depth == bottom) {
-          if (op->code == OP_RETURN) storeInto(done->result, R[op->a]);
+          // The first frame, main's, keeps the value for the runner.
+          if (op->code == OP_RETURN) storeInto(static_cast<OuterFrame*>(done)->result, R[op->a]);
           return 1;
         }
         // Back to the caller, the value straight into its register.

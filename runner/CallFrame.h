@@ -9,23 +9,18 @@ namespace zarn {
 class Code;
 
 // One active call of a script subroutine: its locals are in `slots`.
-// `result` receives the value the call gives back. A built-in body called
-// while no built-in call runs (as the unit tests call them) finds its
-// arguments, in order, in the current frame's `locals`.
 class CallFrame : public ListNode {
  public:
   ~CallFrame() override {
     for (i32 i = 0; i < slotCount; ++i) delete slots[i];
     memFree(slots);
   }
-  ObjectList locals;
   // The subroutine whose call this is: its local names number the slots.
   const void* owner = nullptr;
   // The call's local variables by slot; null where the call has made none.
   // The parameters have the first slots. A kept frame keeps them, emptied.
   Variable** slots = nullptr;
   i32 slotCount = 0;
-  Variable result;
   // Number of open loops when the call began: the loops above it are the
   // call's own, the only ones its WEND, NEXT and EXITLOOP see; those it
   // leaves open (by RETURN, END SUB or a GOTO out of them) are retired when
@@ -61,6 +56,16 @@ class CallFrame : public ListNode {
     slotCount = room;
     return true;
   }
+};
+
+// The frame the runner makes for main, the first of the call stack: it
+// also holds the value main returns (`result`). A built-in body called while
+// no built-in call runs (as the unit tests call them) finds its arguments,
+// in order, in such a frame's `locals` and gives its value in `result`.
+class OuterFrame : public CallFrame {
+ public:
+  ObjectList locals;
+  Variable result;
 };
 
 // A label of a subroutine body; position is taken right after its colon.

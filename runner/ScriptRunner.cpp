@@ -140,7 +140,7 @@ int loadScript(Interpreter& in, char** vector, int count) {
 
 int runScript(Interpreter& in, char** vector, int count) {
   if (!loadScript(in, vector, count)) return 0;
-  CallFrame* frame = new CallFrame();
+  OuterFrame* frame = new OuterFrame();
   if (!frame) {
     reportError(in, ERR_OUT_OF_MEMORY, kNoLine, nullptr);
     return 0;

@@ -42,7 +42,7 @@ class ConsoleBuiltinsTest : public ::testing::Test {
     clock_.tickPerLook = true;
     clock_.ms = 0;
     textScreenEnabled = 1;
-    frame_ = new CallFrame();
+    frame_ = new OuterFrame();
     in_.callStack.append(frame_);
   }
   void TearDown() override {
@@ -94,7 +94,7 @@ class ConsoleBuiltinsTest : public ::testing::Test {
   FakeKeyboard& keys_ = machine_.keyboard;
   FakeClock& clock_ = machine_.clock;
   DosInterpreter in_;
-  CallFrame* frame_ = nullptr;
+  OuterFrame* frame_ = nullptr;
   u16 savedSwitch_ = textScreenEnabled;
 };
 

@@ -67,7 +67,7 @@ class FileBuiltinsTest : public ::testing::Test {
     fs_ = new HostFileSystem(("C=" + top_).c_str(), top_.c_str());
 
     machine_.use(*fs_);
-    frame_ = new CallFrame();
+    frame_ = new OuterFrame();
     in_.callStack.append(frame_);
   }
 
@@ -116,7 +116,7 @@ class FileBuiltinsTest : public ::testing::Test {
   HostFileSystem* fs_ = nullptr;
   FakeMachine machine_;  // its console, with the host file system in place of its disk
   DosInterpreter in_;
-  CallFrame* frame_ = nullptr;
+  OuterFrame* frame_ = nullptr;
 };
 
 TEST_F(FileBuiltinsTest, ClonedHandleContinuesOnItsOwn) {

@@ -40,7 +40,7 @@ class TimeBuiltinsTest : public ::testing::Test {
     clock_.waitSlice = 100;
     clock_.breakDuringWaits = true;
     breakPending = 0;
-    frame_ = new CallFrame();
+    frame_ = new OuterFrame();
     in_.callStack.append(frame_);
   }
   void TearDown() override {
@@ -64,7 +64,7 @@ class TimeBuiltinsTest : public ::testing::Test {
   FakeMachine machine_;
   FakeClock& clock_ = machine_.clock;
   DosInterpreter in_;
-  CallFrame* frame_ = nullptr;
+  OuterFrame* frame_ = nullptr;
   u16 savedLocale_ = localeFlags;
 };
 
