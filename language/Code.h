@@ -176,7 +176,9 @@ class CodeTable {
 
  private:
   bool grow() {
-    i32 room = room_ ? room_ * 2 : 16;
+    // Half as much again: a table that doubles leaves a quarter of its
+    // room unused on the average, and code is kept for the whole run.
+    i32 room = room_ ? room_ + room_ / 2 : 16;
     T* grown = static_cast<T*>(memAlloc((size_t)room * sizeof(T)));
     if (!grown) return false;
     for (i32 k = 0; k < count_; ++k) grown[k] = items_[k];
