@@ -18,6 +18,11 @@ struct BuiltinEntry {
   i16 maxArgs;
 };
 
+// Whether a call with `count` arguments fits the entry's limits.
+inline bool TakesArgumentCount(const BuiltinEntry& entry, i32 count) {
+  return entry.minArgs == -1 || (count >= entry.minArgs && count <= entry.maxArgs);
+}
+
 // Binary search of the table, letter case ignored; null when absent.
 const BuiltinEntry* findBuiltinEntry(const char* name);
 

@@ -143,17 +143,7 @@ bool ObjectList::keepIndexed(NamedObject* node, u32 hash) {
   return buildIndex();  // it indexes every node, this one included
 }
 
-void ObjectList::link(ListNode* node) {
-  node->prev = tail_;
-  node->next = nullptr;
-  if (tail_)
-    tail_->next = node;
-  else
-    head_ = node;
-  tail_ = node;
-  node->owner = this;
-  ++count_;
-}
+void ObjectList::link(ListNode* node) { push(node); }
 
 bool ObjectList::append(ListNode* node) {
   link(node);
@@ -189,18 +179,9 @@ void ObjectList::remove(ListNode* node) {
 }
 
 ListNode* ObjectList::detachLast() {
-  ListNode* node = tail_;
-  if (!node) return nullptr;
+  if (!tail_) return nullptr;
   forgetIndex();
-  tail_ = node->prev;
-  if (tail_)
-    tail_->next = nullptr;
-  else
-    head_ = nullptr;
-  --count_;
-  node->next = node->prev = nullptr;
-  node->owner = nullptr;
-  return node;
+  return pop();
 }
 
 void ObjectList::clearNodes() {

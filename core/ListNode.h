@@ -59,7 +59,7 @@ class ObjectList {
   ListNode* first() const { return head_; }
   ListNode* last() const { return tail_; }
   // append and detachLast for a list that is never searched by name (call
-  // frames): no index to keep, done here.
+  // frames): no index to keep, done here. pop needs a node to take.
   void push(ListNode* node) {
     node->prev = tail_;
     node->next = nullptr;

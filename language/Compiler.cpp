@@ -613,7 +613,7 @@ bool Compiler::call(Reference& ref, Slot& s) {
   if (!arguments(base, count)) return false;
   if (tooDeep()) return false;
   if (sub && count != sub->parameterCount) return trap(ERR_WRONG_ARG_COUNT, sub->name().c_str());
-  if (builtin && builtin->minArgs != -1 && (count < builtin->minArgs || count > builtin->maxArgs))
+  if (builtin && !TakesArgumentCount(*builtin, count))
     return trap(ERR_WRONG_ARG_COUNT, builtin->name);
   const i32 site = add(code_.sites.add(CallSite{sub, builtin, count, text(ref.name), ref.text}));
   if (ref.kind == Reference::kText) {

@@ -26,9 +26,6 @@ class Machine : public HeapObject {
   // out. Register pointers are valid until the next call.
   bool reserve(u32 count) { return count <= room_ || grow(count); }
   Reg* registers() { return regs_; }
-  // Empties registers from `from` on that hold large values (texts, members),
-  // so that a finished call does not keep them alive.
-  void clearFrom(u32 from, u32 to);
 
   // Calls of script subroutines now running.
   u32 depth = 0;

@@ -75,14 +75,6 @@ bool Machine::grow(u32 count) {
   return true;
 }
 
-void Machine::clearFrom(u32 from, u32 to) {
-  if (to > room_) to = room_;
-  for (u32 k = from; k < to; ++k) {
-    Variable* v = regs_[k].var;
-    if (v && !regs_[k].alias && (v->type() == VT_STRING || v->hasMembers() || v->attachment())) v->setEmpty();
-  }
-}
-
 void ScriptTextChanged(Interpreter& in) {
   if (in.machine) in.machine->retireCode();
 }
@@ -323,20 +315,8 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
   NEXT();
   {
     {
-      CASE(OP_STMT_NEXT)
-        in_.statementLine = (i16)op->a;
-        if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
-          if (checks(*op)) return 0;
-          if (m_.rewritten && code_ != m_.current()) {
-            const i32 at = entry(StatementPosition(*op), kStatements);
-            if (at < 0) return 0;
-            refresh();
-            pc_ = at;
-            NEXT();
-          }
-        }
-        goto L_OP_NEXT;
       CASE(OP_STMT)
+      CASE(OP_STMT_NEXT)
         in_.statementLine = (i16)op->a;
         if (statementBudget | exitRequested | periodicPollDue | breakPending | m_.rewritten) {
           if (checks(*op)) return 0;
@@ -347,8 +327,10 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
             if (at < 0) return 0;
             refresh();
             pc_ = at;
+            NEXT();
           }
         }
+        if (op->code == OP_STMT_NEXT) goto L_OP_NEXT;
         NEXT();
       CASE(OP_LINE)
         in_.statementLine = (i16)op->c;
@@ -399,7 +381,6 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
           if (!dest.take(R[op->a])) return outOfMemory(in_);
         } else {
           dest.setEmpty();
-          if (dest.alias && !dest.var) dest.place();
         }
         // A finished call keeps no large value alive in its registers.
         for (i32 k = 0; k < callee->registerCount; ++k) {
@@ -784,7 +765,7 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
           NEXT();
         }
         const BuiltinEntry* builtin = in_.findBuiltin(name);
-        if (builtin->minArgs != -1 && (site.argumentCount < builtin->minArgs || site.argumentCount > builtin->maxArgs))
+        if (!TakesArgumentCount(*builtin, site.argumentCount))
           return fail(in_, ERR_WRONG_ARG_COUNT, builtin->name);
         if (!callBuiltin(*builtin, R + op->b, site.argumentCount, R[op->a])) return 0;
         NEXT();
