@@ -111,6 +111,12 @@ i32 Code::addText(const char* s, i32 n) {
   return k;
 }
 
+i32 Code::addForLoop(const SourcePosition& body, i32 block) {
+  const i32 skip = targets.add(Target{body, kScanForEnd, kAfterToken, -1, block});
+  const i32 done = targets.add(Target{body, kScanForEnd, kStatements, -1, block});
+  return skip < 0 || done < 0 ? -1 : loops.add(LoopRecord{body, skip, done});
+}
+
 i32 Code::addGlobal(Variable* v) {
   for (i32 k = 0; k < globals.count(); ++k)
     if (globals[k] == v) return k;

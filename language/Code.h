@@ -215,6 +215,10 @@ class Code : public HeapObject {
   // -1 when memory runs out.
   i32 addText(const char* s, i32 n);
   i32 addGlobal(Variable* v);
+  // The loop record of a FOR whose body starts at `body` (`block`: right
+  // after its keyword, -1 when not known), with its two ways out; -1 when
+  // memory runs out.
+  i32 addForLoop(const SourcePosition& body, i32 block);
   size_t bytes() const;
 
   // Where the block whose opening keyword ends at `block` (a file position)

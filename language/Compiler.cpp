@@ -692,11 +692,9 @@ bool Compiler::forStatement() {
   if (!expression(s, true, none)) return false;
   emit(OP_FOR_LIMIT, limit);
   if (!expectEnd()) return false;
-  LoopRecord loop;
-  lx_.tell(loop.body);
-  loop.skip = targetAt(loop.body, kScanForEnd, kAfterToken, keyword.filePos);
-  loop.done = targetAt(loop.body, kScanForEnd, kStatements, keyword.filePos);
-  emit(OP_FOR_TEST, 0, 0, add(code_.loops.add(loop)));
+  SourcePosition body;
+  lx_.tell(body);
+  emit(OP_FOR_TEST, 0, 0, add(code_.addForLoop(body, keyword.filePos)));
   freeTo(2);
   return true;
 }

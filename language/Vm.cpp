@@ -500,9 +500,7 @@ int Run::loop(Subroutine* sub, Code* code, i32 pc, u32 base) {
             at = entry(body, kStatements);
             if (at >= 0) {
               // The loop goes on in the new code, with a record there.
-              const i32 skip = code_->targets.add(Target{body, kScanForEnd, kAfterToken, -1});
-              const i32 done = code_->targets.add(Target{body, kScanForEnd, kStatements, -1});
-              const i32 record = skip < 0 || done < 0 ? -1 : code_->loops.add(LoopRecord{body, skip, done});
+              const i32 record = code_->addForLoop(body, -1);
               if (record < 0) return outOfMemory(in_);
               f->code = code_;
               f->pc = at;
